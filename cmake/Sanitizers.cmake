@@ -1,0 +1,12 @@
+if(TAVRIN_SANITIZE_THREAD AND TAVRIN_SANITIZE_ADDRESS)
+    message(FATAL_ERROR "ThreadSanitizer and AddressSanitizer cannot be combined; pick one")
+endif()
+if(TAVRIN_SANITIZE_THREAD)
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+endif()
+if(TAVRIN_SANITIZE_ADDRESS)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+                        -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()

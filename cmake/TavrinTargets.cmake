@@ -1,0 +1,49 @@
+# tavrin_library(NAME <target> ALIAS <alias> [SHARED] SOURCES ... LINKS ...)
+# A library of one subsystem: public headers in <folder>/include, exported as tavrin::<alias>.
+function(tavrin_library)
+    cmake_parse_arguments(ARG "SHARED" "NAME;ALIAS" "SOURCES;LINKS" ${ARGN})
+    if(ARG_SHARED)
+        add_library(${ARG_NAME} SHARED ${ARG_SOURCES})
+    else()
+        add_library(${ARG_NAME} STATIC ${ARG_SOURCES})
+    endif()
+    add_library(tavrin::${ARG_ALIAS} ALIAS ${ARG_NAME})
+    set_target_properties(${ARG_NAME} PROPERTIES EXPORT_NAME ${ARG_ALIAS})
+    target_include_directories(${ARG_NAME} PUBLIC
+        $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>
+        $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+    target_link_libraries(${ARG_NAME} PUBLIC ${ARG_LINKS})
+    if(ARG_SHARED)
+        target_link_options(${ARG_NAME} PRIVATE -Wl,--no-undefined)
+    endif()
+    install(TARGETS ${ARG_NAME} EXPORT TavrinTargets
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+    install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+endfunction()
+
+# tavrin_plugin(<target> SOURCES ... LINKS ...)
+# A host plug-in: a module with no "lib" prefix, only its entry symbols visible,
+# placed where the runner looks for plug-ins in both the build and the install tree.
+function(tavrin_plugin NAME)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+    add_library(${NAME} MODULE ${ARG_SOURCES})
+    target_link_libraries(${NAME} PRIVATE ${ARG_LINKS})
+    set_target_properties(${NAME} PROPERTIES
+        PREFIX ""
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON
+        LIBRARY_OUTPUT_DIRECTORY ${TAVRIN_PLUGIN_OUTPUT_DIRECTORY}
+        BUILD_RPATH "$ORIGIN/../.."
+        INSTALL_RPATH "$ORIGIN/../..")
+    target_link_options(${NAME} PRIVATE -Wl,--no-undefined)
+    install(TARGETS ${NAME} LIBRARY DESTINATION ${TAVRIN_PLUGIN_INSTALL_DIR})
+endfunction()
+
+# tavrin_test(<target> SOURCES ... LINKS ...): a GoogleTest binary registered with CTest.
+function(tavrin_test NAME)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+    add_executable(${NAME} ${ARG_SOURCES})
+    target_link_libraries(${NAME} PRIVATE ${ARG_LINKS} GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()

@@ -1,0 +1,48 @@
+#pragma once
+// A unit (function block) of a host program, and the host side it is bound to.
+
+#include "plugin/plugin/plugin.h"
+#include "plugin/simulation/data_callback.h"
+
+namespace plugin::simulation {
+
+// The host's side of one unit: its own variables and, when the unit is bound to a
+// device, that device's callback. Owned by the host; outlives the unit.
+class UnitDelegate {
+public:
+    explicit UnitDelegate(DeviceCallback* device = nullptr) : device_(device) {}
+
+    VariableStore& variables() { return variables_; }
+    DeviceCallback* deviceCallback() const { return device_; }
+
+private:
+    DeviceCallback* device_;
+    VariableStore variables_;
+};
+
+// How the host schedules a unit.
+enum UnitBehavior_t { UnitBehaviorCyclic = 0 };
+
+// Threads: the host calls every operation from its simulation thread.
+class Unit : public plugin::Plugin, public DataCallback {
+public:
+    Unit(UnitDelegate& delegate, UnitBehavior_t behavior)
+        : DataCallback(delegate.variables()), delegate_(delegate), behavior_(behavior) {}
+
+    // A program run starts (reset) or ends (stop).
+    virtual void reset() {}
+    virtual void stop() {}
+    // Once per host cycle, between the device's publishInputs and processOutputs.
+    virtual void step() = 0;
+    virtual std::string getVariantName() const { return std::string(); }
+
+    UnitBehavior_t behavior() const { return behavior_; }
+    // The bound device's inputs and outputs, or null when the unit is not bound.
+    DeviceCallback* getDeviceCallback() const { return delegate_.deviceCallback(); }
+
+private:
+    UnitDelegate& delegate_;
+    UnitBehavior_t behavior_;
+};
+
+}  // namespace plugin::simulation

@@ -1,0 +1,56 @@
+#pragma once
+// The host's variables of one device or unit, by kind and name.
+//
+// Threads: every operation may be called from any thread; a device writes its state
+// variables from its own threads while the host cycles. Values are variants, so a read
+// hands out a shared, immutable value and never blocks a writer for long.
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "velk/core/variant.h"
+
+namespace plugin::simulation {
+
+using velk::core::variant::Variant;
+
+enum class VariableKind { Input, Output, State, Config };
+
+// "input", "output", "state" or "config".
+const char* kindName(VariableKind kind);
+
+class VariableStore {
+public:
+    // Declares a variable; declaring a name again resets it to `initial`.
+    void declare(VariableKind kind, const std::string& name, const Variant& initial);
+    bool contains(VariableKind kind, const std::string& name) const;
+    std::vector<std::string> names(VariableKind kind) const;
+
+    // An undeclared name reads as an empty variant.
+    Variant read(VariableKind kind, const std::string& name) const;
+    // Stores the value and counts the write. Returns false, storing nothing, for an
+    // undeclared name.
+    bool write(VariableKind kind, const std::string& name, const Variant& value);
+    // Writes since the variable was declared.
+    std::uint64_t writeCount(VariableKind kind, const std::string& name) const;
+
+    Variant property(VariableKind kind, const std::string& name, const std::string& property) const;
+    bool setProperty(VariableKind kind, const std::string& name, const std::string& property,
+                     const Variant& value);
+
+private:
+    struct Entry {
+        Variant value;
+        std::uint64_t writes = 0;
+        std::map<std::string, Variant> properties;
+    };
+    using Key = std::pair<VariableKind, std::string>;
+
+    mutable std::mutex mutex_;
+    std::map<Key, Entry> entries_;
+};
+
+}  // namespace plugin::simulation
