@@ -1,0 +1,2 @@
+#pragma once
+// Splitting a received byte stream into XML messages.

@@ -1,0 +1,1 @@
+#include "velk/net/xml_framer.h"
