@@ -26,6 +26,7 @@ public:
     explicit DeviceDelegate(HostListener& listener) : listener_(listener) {}
 
     VariableStore& variables() { return variables_; }
+    const VariableStore& variables() const { return variables_; }
     HostListener& listener() { return listener_; }
 
     Variant readInput(const std::string& name) const override;

@@ -1,0 +1,44 @@
+#pragma once
+// The host's declaration of the variables of the device "VELK GmbH Tavrin Dader": every
+// name with its kind, value type and default. The defaults let up to three devices
+// (robot ids 0, 1 and 2) and the observer run on one machine: the observer is at
+// 127.0.0.1 and every per-robot port is offset by the robot id.
+
+#include <string>
+#include <vector>
+
+#include "plugin/simulation/variable_store.h"
+
+namespace tavrin::host {
+
+using plugin::simulation::Variant;
+using plugin::simulation::VariableKind;
+
+enum class ValueType { Bool, Int, Float, String, Pose, PoseList };
+
+// "bool", "int", "float", "string", "pose" or "pose list".
+const char* typeName(ValueType type);
+
+struct VariableDeclaration {
+    VariableKind kind;
+    std::string name;
+    ValueType type;
+    Variant initial;
+};
+
+// Per-robot ports are these bases plus the robot id.
+struct PortPlan {
+    static constexpr int ZezovizorCommand = 46000;  // one observer serves every robot
+    static constexpr int StatusReceiver = 46100;
+    static constexpr int UpdaterServer = 46200;
+    static constexpr int Command = 46300;
+    static constexpr int TerminalMap = 46400;
+};
+
+std::vector<VariableDeclaration> tavrinDaderCatalogue(int robotId);
+
+// Converts a value a user typed to the declared type: ints widen to floats; anything
+// else must already have the declared type. Throws std::invalid_argument otherwise.
+Variant coerce(const Variant& value, ValueType type);
+
+}  // namespace tavrin::host

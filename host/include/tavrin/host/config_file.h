@@ -1,0 +1,28 @@
+#pragma once
+// Device configuration files for the runner: one `NAME = VALUE` per line, VALUE in the
+// literal syntax, '#' starting a comment outside a string.
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tavrin/host/literal.h"
+
+namespace tavrin::host {
+
+struct ConfigEntry {
+    std::string name;
+    Variant value;
+    int line;
+};
+
+// Message reads "FILE:LINE: what is wrong".
+struct ConfigError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Reads and parses every entry; throws ConfigError at the first bad line or when the
+// file cannot be read. Names are not checked here: the host knows its variables.
+std::vector<ConfigEntry> readConfigFile(const std::string& path);
+
+}  // namespace tavrin::host

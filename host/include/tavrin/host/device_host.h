@@ -1,0 +1,63 @@
+#pragma once
+// The host stand-in for one device: declares the device's variables, creates the device
+// from a plug-in, drives its cycle and reports what the device signals.
+//
+// Threads: every operation is called from the runner's thread. The HostListener face is
+// called from the device's threads and only prints.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "plugin/simulation/interface.h"
+#include "tavrin/host/catalogue.h"
+#include "tavrin/host/console.h"
+
+namespace tavrin::host {
+
+struct HostError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class DeviceHost : public plugin::simulation::HostListener {
+public:
+    static constexpr const char* DeviceName = "VELK GmbH Tavrin Dader";
+
+    // Declares the catalogue with the defaults of `robotId`.
+    DeviceHost(int robotId, Console& console);
+    // Destroys the device (which closes its links) before the host goes.
+    ~DeviceHost() override;
+
+    // Asks the plug-in for the device; throws HostError when it serves no such device.
+    void createDevice(plugin::simulation::Interface& plugin, const std::string& pluginName);
+    plugin::simulation::Device& device() { return *device_; }
+    void destroyDevice() { device_.reset(); }
+
+    // A value a user typed, converted to the variable's declared type. Throws HostError
+    // for an undeclared name or a value of the wrong type.
+    Variant convert(VariableKind kind, const std::string& name, const Variant& value) const;
+    // Writes a value a user typed, converted as above.
+    void set(VariableKind kind, const std::string& name, const Variant& value);
+    // Throws HostError for an undeclared name.
+    Variant get(VariableKind kind, const std::string& name) const;
+    ValueType typeOf(VariableKind kind, const std::string& name) const;
+    // How often the device has written the variable since the host declared it.
+    std::uint64_t writeCount(VariableKind kind, const std::string& name) const;
+
+    // One host cycle: the device publishes its inputs, then reads its outputs.
+    void cycle();
+
+    void message(plugin::plugin::DataRole role, const Variant& value) override;
+    void connected() override;
+    void disconnected() override;
+
+private:
+    Console& console_;
+    std::map<std::pair<VariableKind, std::string>, ValueType> types_;
+    plugin::simulation::DeviceDelegate delegate_;
+    std::unique_ptr<plugin::simulation::Device> device_;
+};
+
+}  // namespace tavrin::host

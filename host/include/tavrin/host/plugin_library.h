@@ -1,0 +1,44 @@
+#pragma once
+// One plug-in shared library loaded into the runner.
+//
+// Threads: the runner's main thread. Owns the library handle: every object the plug-in
+// created must be destroyed before the library is, since its code goes with it.
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "plugin/simulation/interface.h"
+
+namespace tavrin::host {
+
+struct PluginError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class PluginLibrary {
+public:
+    // Loads the library and calls its simulation entry. Throws PluginError naming the
+    // library and what failed (the loader's message or the missing symbol).
+    explicit PluginLibrary(const std::string& path);
+    ~PluginLibrary();
+    PluginLibrary(const PluginLibrary&) = delete;
+    PluginLibrary& operator=(const PluginLibrary&) = delete;
+
+    const std::string& path() const { return path_; }
+    plugin::simulation::Interface& simulationInterface() { return *interface_; }
+
+private:
+    std::string path_;
+    void* handle_;
+    plugin::simulation::Interface* interface_ = nullptr;
+};
+
+// Where the runner finds plug-ins unless told otherwise: lib/tavrin/plugins next to the
+// runner's own bin folder, in the build tree and in an install alike.
+std::string defaultPluginDirectory();
+
+// The file name of a plug-in in a plug-in folder.
+std::string pluginPath(const std::string& directory, const std::string& plugin);
+
+}  // namespace tavrin::host

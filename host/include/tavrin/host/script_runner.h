@@ -1,0 +1,39 @@
+#pragma once
+// Runs runner scripts against one device: one command per line, each answered by exactly
+// one line ("ok", a value line or "error: MESSAGE"). Commands are read, run and answered
+// one at a time, so another program can drive the runner interactively through a pipe.
+//
+// Threads: the runner's thread only.
+
+#include <chrono>
+#include <istream>
+#include <string>
+
+#include "tavrin/host/console.h"
+#include "tavrin/host/device_host.h"
+
+namespace tavrin::host {
+
+class ScriptRunner {
+public:
+    ScriptRunner(DeviceHost& host, Console& console, std::chrono::milliseconds cyclePeriod);
+
+    // Returns true when every command succeeded (or `quit` was reached), false at the
+    // first failing command, which ends the script.
+    bool run(std::istream& commands);
+
+private:
+    enum class Outcome { Continue, Quit };
+    // Runs one command and prints its answer; throws on failure.
+    Outcome execute(const std::string& line);
+    void runRealTime(std::chrono::milliseconds duration);
+    // Cycles in real time until the variable matches; false on timeout.
+    bool waitFor(VariableKind kind, const std::string& name, const Variant& expected,
+                 std::chrono::milliseconds timeout);
+
+    DeviceHost& host_;
+    Console& console_;
+    std::chrono::milliseconds cyclePeriod_;
+};
+
+}  // namespace tavrin::host

@@ -1,0 +1,64 @@
+#include "tavrin/host/device_host.h"
+
+namespace tavrin::host {
+
+DeviceHost::DeviceHost(int robotId, Console& console) : console_(console), delegate_(*this) {
+    for (const VariableDeclaration& d : tavrinDaderCatalogue(robotId)) {
+        types_[{d.kind, d.name}] = d.type;
+        delegate_.variables().declare(d.kind, d.name, d.initial);
+    }
+}
+
+DeviceHost::~DeviceHost() { destroyDevice(); }
+
+void DeviceHost::createDevice(plugin::simulation::Interface& plugin, const std::string& pluginName) {
+    device_.reset(plugin.loadDevice(DeviceName, delegate_, nullptr));
+    if (!device_)
+        throw HostError("plug-in " + pluginName + " does not serve the device \"" + DeviceName + "\"");
+}
+
+ValueType DeviceHost::typeOf(VariableKind kind, const std::string& name) const {
+    auto it = types_.find({kind, name});
+    if (it == types_.end())
+        throw HostError(std::string("unknown ") + plugin::simulation::kindName(kind) +
+                        " variable \"" + name + "\"");
+    return it->second;
+}
+
+Variant DeviceHost::convert(VariableKind kind, const std::string& name, const Variant& value) const {
+    const ValueType type = typeOf(kind, name);
+    try {
+        return coerce(value, type);
+    } catch (const std::invalid_argument& e) {
+        throw HostError(std::string(plugin::simulation::kindName(kind)) + " variable \"" + name +
+                        "\" " + e.what());
+    }
+}
+
+void DeviceHost::set(VariableKind kind, const std::string& name, const Variant& value) {
+    delegate_.variables().write(kind, name, convert(kind, name, value));
+}
+
+Variant DeviceHost::get(VariableKind kind, const std::string& name) const {
+    typeOf(kind, name);
+    return delegate_.variables().read(kind, name);
+}
+
+std::uint64_t DeviceHost::writeCount(VariableKind kind, const std::string& name) const {
+    typeOf(kind, name);
+    return delegate_.variables().writeCount(kind, name);
+}
+
+void DeviceHost::cycle() {
+    device_->publishInputs();
+    device_->processOutputs();
+}
+
+void DeviceHost::message(plugin::plugin::DataRole role, const Variant& value) {
+    if (role == plugin::plugin::LogMessageRole) console_.line("log: " + value.toString());
+}
+
+void DeviceHost::connected() { console_.line("event: connected"); }
+void DeviceHost::disconnected() { console_.line("event: disconnected"); }
+
+}  // namespace tavrin::host

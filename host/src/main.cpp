@@ -1,0 +1,135 @@
+// tavrin-host: loads the device plug-in into the host stand-in and drives it from a script.
+
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "tavrin/host/config_file.h"
+#include "tavrin/host/device_host.h"
+#include "tavrin/host/plugin_library.h"
+#include "tavrin/host/script_runner.h"
+
+namespace {
+
+using namespace tavrin::host;
+
+constexpr const char* kDevicePlugin = "device_tavrinforum_simulation";
+constexpr int kUsageError = 2;
+
+const char* const kHelp =
+    R"(Usage: tavrin-host [options] --script FILE
+
+Loads the device "VELK GmbH Tavrin Dader" from its plug-in and runs a script against it.
+
+Options:
+  --plugins DIR    folder holding the plug-ins (default: lib/tavrin/plugins beside bin/)
+  --config FILE    device configuration, one NAME = VALUE per line
+  --script FILE    commands to run, one per line; - reads standard input
+  --cycle-ms N     real-time host cycle period in milliseconds (default 20)
+  --help           this text
+
+Exit status: 0 when every command succeeded, 1 at the first failing command or when
+the plug-in or configuration cannot be loaded, 2 for a bad command line.
+)";
+
+struct Options {
+    std::string plugins = defaultPluginDirectory();
+    std::optional<std::string> config;
+    std::optional<std::string> script;
+    int cycleMs = 20;
+};
+
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+Options parseOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) throw UsageError(arg + " needs a value");
+            return argv[++i];
+        };
+        if (arg == "--plugins") {
+            options.plugins = value();
+        } else if (arg == "--config") {
+            options.config = value();
+        } else if (arg == "--script") {
+            options.script = value();
+        } else if (arg == "--cycle-ms") {
+            const std::string text = value();
+            std::size_t used = 0;
+            try {
+                options.cycleMs = std::stoi(text, &used);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (used != text.size() || options.cycleMs <= 0)
+                throw UsageError("--cycle-ms needs a positive number of milliseconds, not \"" +
+                                 text + "\"");
+        } else {
+            throw UsageError("unknown option " + arg);
+        }
+    }
+    if (!options.script) throw UsageError("nothing to run: give --script FILE (- for standard input)");
+    return options;
+}
+
+// RobotId chooses the catalogue's per-robot defaults, so it is looked up before the rest.
+int robotIdOf(const std::vector<ConfigEntry>& entries) {
+    for (const ConfigEntry& entry : entries)
+        if (entry.name == "RobotId" && entry.value.holds<int>()) return entry.value.value<int>();
+    return 0;
+}
+
+int runScript(const Options& options, Console& console) {
+    const std::vector<ConfigEntry> config =
+        options.config ? readConfigFile(*options.config) : std::vector<ConfigEntry>();
+
+    DeviceHost host(robotIdOf(config), console);
+    for (const ConfigEntry& entry : config) {
+        try {
+            host.set(VariableKind::Config, entry.name, entry.value);
+        } catch (const HostError& e) {
+            throw ConfigError(*options.config + ":" + std::to_string(entry.line) + ": " + e.what());
+        }
+    }
+
+    std::ifstream file;
+    if (*options.script != "-") {
+        file.open(*options.script);
+        if (!file) throw ConfigError(*options.script + ": cannot open the script");
+    }
+    std::istream& commands = *options.script == "-" ? std::cin : file;
+
+    PluginLibrary library(pluginPath(options.plugins, kDevicePlugin));
+    host.createDevice(library.simulationInterface(), library.path());
+    ScriptRunner runner(host, console, std::chrono::milliseconds(options.cycleMs));
+    const bool succeeded = runner.run(commands);
+    // The device's code lives in the library: it must go first.
+    host.destroyDevice();
+    return succeeded ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--help") {
+            std::cout << kHelp;
+            return 0;
+        }
+    }
+    Console console(std::cout);
+    try {
+        return runScript(parseOptions(argc, argv), console);
+    } catch (const UsageError& e) {
+        std::cerr << "tavrin-host: " << e.what() << "\n(see tavrin-host --help)\n";
+        return kUsageError;
+    } catch (const std::exception& e) {
+        std::cerr << "tavrin-host: " << e.what() << '\n';
+        return 1;
+    }
+}

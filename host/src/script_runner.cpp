@@ -1,0 +1,193 @@
+#include "tavrin/host/script_runner.h"
+
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "tavrin/host/literal.h"
+
+namespace tavrin::host {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct CommandError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Splits off the first blank-separated word; `rest` keeps the remainder, trimmed.
+std::string nextWord(std::string& rest) {
+    const auto start = rest.find_first_not_of(" \t");
+    if (start == std::string::npos) {
+        rest.clear();
+        return std::string();
+    }
+    const auto end = rest.find_first_of(" \t", start);
+    std::string word = rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    rest = end == std::string::npos ? std::string() : rest.substr(end);
+    const auto tail = rest.find_first_not_of(" \t");
+    rest = tail == std::string::npos ? std::string() : rest.substr(tail);
+    return word;
+}
+
+std::string requireWord(std::string& rest, const char* what) {
+    std::string word = nextWord(rest);
+    if (word.empty()) throw CommandError(std::string("missing ") + what);
+    return word;
+}
+
+VariableKind parseKind(const std::string& word) {
+    if (word == "config") return VariableKind::Config;
+    if (word == "input") return VariableKind::Input;
+    if (word == "output") return VariableKind::Output;
+    if (word == "state") return VariableKind::State;
+    throw CommandError("unknown variable kind \"" + word + "\" (config, input, output or state)");
+}
+
+long parseCount(const std::string& word, const char* what) {
+    std::size_t used = 0;
+    long value = -1;
+    try {
+        value = std::stol(word, &used);
+    } catch (const std::exception&) {
+    }
+    if (word.empty() || used != word.size() || value < 0)
+        throw CommandError(std::string("bad ") + what + " \"" + word + "\"");
+    return value;
+}
+
+Variant parseValue(const std::string& text) {
+    try {
+        return parseLiteral(text);
+    } catch (const LiteralError& e) {
+        throw CommandError(e.what());
+    }
+}
+
+void requireEnd(const std::string& rest) {
+    if (!rest.empty()) throw CommandError("unexpected \"" + rest + "\"");
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(DeviceHost& host, Console& console, std::chrono::milliseconds cyclePeriod)
+    : host_(host), console_(console), cyclePeriod_(cyclePeriod) {}
+
+bool ScriptRunner::run(std::istream& commands) {
+    std::string line;
+    while (std::getline(commands, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const auto first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#') continue;
+        try {
+            if (execute(line.substr(first)) == Outcome::Quit) return true;
+        } catch (const std::exception& e) {
+            console_.line(std::string("error: ") + e.what());
+            return false;
+        }
+    }
+    return true;
+}
+
+ScriptRunner::Outcome ScriptRunner::execute(const std::string& line) {
+    std::string rest = line;
+    const std::string command = nextWord(rest);
+    auto& device = host_.device();
+
+    if (command == "set") {
+        const VariableKind kind = parseKind(requireWord(rest, "variable kind"));
+        if (kind != VariableKind::Config && kind != VariableKind::Output)
+            throw CommandError("only config and output variables can be set");
+        const std::string name = requireWord(rest, "variable name");
+        host_.set(kind, name, parseValue(rest));
+        console_.line("ok");
+    } else if (command == "get") {
+        const std::string kindWord = requireWord(rest, "variable kind");
+        const std::string name = requireWord(rest, "variable name");
+        requireEnd(rest);
+        console_.line(kindWord + " " + name + " = " + printLiteral(host_.get(parseKind(kindWord), name)));
+    } else if (command == "count") {
+        if (requireWord(rest, "variable kind") != "input")
+            throw CommandError("only input writes are counted");
+        const std::string name = requireWord(rest, "variable name");
+        requireEnd(rest);
+        console_.line("count input " + name + " = " +
+                      std::to_string(host_.writeCount(VariableKind::Input, name)));
+    } else if (command == "connect" || command == "disconnect" || command == "start" ||
+               command == "stop") {
+        requireEnd(rest);
+        if (command == "connect") device.connectDevice();
+        if (command == "disconnect") device.disconnectDevice();
+        if (command == "start") device.start();
+        if (command == "stop") device.stop();
+        console_.line("ok");
+    } else if (command == "connected") {
+        requireEnd(rest);
+        console_.line(device.isConnected() ? "true" : "false");
+    } else if (command == "exec") {
+        // COMMAND is one literal without blanks; VALUE is the rest of the line.
+        const Variant code = parseValue(requireWord(rest, "command"));
+        console_.line(printLiteral(device.directExec(code, parseValue(rest))));
+    } else if (command == "cycle") {
+        const long count = rest.empty() ? 1 : parseCount(requireWord(rest, "count"), "count");
+        requireEnd(rest);
+        for (long i = 0; i < count; ++i) host_.cycle();
+        console_.line("ok");
+    } else if (command == "run") {
+        const long ms = parseCount(requireWord(rest, "duration"), "duration");
+        requireEnd(rest);
+        runRealTime(std::chrono::milliseconds(ms));
+        console_.line("ok");
+    } else if (command == "wait") {
+        const VariableKind kind = parseKind(requireWord(rest, "variable kind"));
+        const std::string name = requireWord(rest, "variable name");
+        // The timeout is the last word; the value may hold blanks, as in pose(1, 2).
+        const auto split = rest.find_last_of(" \t");
+        if (split == std::string::npos) throw CommandError("expected VALUE TIMEOUT_MS");
+        const long timeout = parseCount(rest.substr(split + 1), "timeout");
+        const Variant expected = host_.convert(kind, name, parseValue(rest.substr(0, split)));
+        if (!waitFor(kind, name, expected, std::chrono::milliseconds(timeout)))
+            throw CommandError("timeout after " + std::to_string(timeout) + " ms waiting for " +
+                               plugin::simulation::kindName(kind) + " " + name + " = " +
+                               printLiteral(expected) + "; last value " +
+                               printLiteral(host_.get(kind, name)));
+        console_.line("ok");
+    } else if (command == "sleep") {
+        const long ms = parseCount(requireWord(rest, "duration"), "duration");
+        requireEnd(rest);
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        console_.line("ok");
+    } else if (command == "echo") {
+        console_.line(rest);
+    } else if (command == "quit") {
+        requireEnd(rest);
+        console_.line("ok");
+        return Outcome::Quit;
+    } else {
+        throw CommandError("unknown command \"" + command + "\"");
+    }
+    return Outcome::Continue;
+}
+
+void ScriptRunner::runRealTime(std::chrono::milliseconds duration) {
+    const auto end = Clock::now() + duration;
+    for (auto next = Clock::now(); next < end; next += cyclePeriod_) {
+        std::this_thread::sleep_until(next);
+        host_.cycle();
+    }
+}
+
+bool ScriptRunner::waitFor(VariableKind kind, const std::string& name, const Variant& expected,
+                           std::chrono::milliseconds timeout) {
+    constexpr float kTolerance = 1e-3f;
+    const auto end = Clock::now() + timeout;
+    for (auto next = Clock::now();; next += cyclePeriod_) {
+        std::this_thread::sleep_until(next);
+        host_.cycle();
+        if (literalMatches(host_.get(kind, name), expected, kTolerance)) return true;
+        if (Clock::now() >= end) return false;
+    }
+}
+
+}  // namespace tavrin::host

@@ -1,0 +1,44 @@
+#pragma once
+// Runs tavrin-host as a child process with its standard streams on pipes, so tests can
+// drive it line by line as another program would. Every read waits at most a bounded time.
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+class RunnerProcess {
+public:
+    explicit RunnerProcess(const std::vector<std::string>& args);
+    ~RunnerProcess();
+    RunnerProcess(const RunnerProcess&) = delete;
+    RunnerProcess& operator=(const RunnerProcess&) = delete;
+
+    void send(const std::string& line);
+    // The next line of standard output, or nothing when none came within `timeout`.
+    std::optional<std::string> readLine(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // Closes standard input, collects the remaining output and returns the exit status.
+    int finish(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+    const std::vector<std::string>& remainingLines() const { return remaining_; }
+    const std::string& errorText() const { return stderr_; }
+
+private:
+    bool fill(int fd, std::string& buffer, std::chrono::steady_clock::time_point deadline);
+
+    int pid_ = -1;
+    int stdin_ = -1;
+    int stdout_ = -1;
+    int stderrFd_ = -1;
+    std::string stdoutBuffer_;
+    std::string stderr_;
+    std::vector<std::string> remaining_;
+};
+
+// Runs the runner to the end with the given arguments and no input.
+struct RunResult {
+    int status;
+    std::vector<std::string> lines;
+    std::string errorText;
+};
+RunResult runRunner(const std::vector<std::string>& args);
