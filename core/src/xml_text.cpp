@@ -1,7 +1,9 @@
 #include "velk/core/xml_text.h"
 
+#include <charconv>
 #include <locale>
 #include <sstream>
+#include <type_traits>
 #include <vector>
 
 #include <tinyxml.h>
@@ -40,10 +42,72 @@ std::string format(Number value) {
 }
 
 template <class Number>
-Number read(const std::string& text) {
+Number extract(const std::string& text) {
     Number value = 0;
     classicInput(text) >> value;
     return value;
+}
+
+bool isClassicSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+const char* skipDigits(const char* p, const char* end) {
+    while (p != end && isDigit(*p)) ++p;
+    return p;
+}
+
+// The span of `text` that stream extraction of a number looks at: leading blanks skipped,
+// then the longest prefix the extraction accepts. `complete` tells whether that prefix is a
+// whole number; when it is not ("-", ".", "1e"), the extraction fails.
+struct NumberSpan {
+    const char* begin;
+    const char* end;
+    bool complete;
+};
+
+NumberSpan scanNumber(const std::string& text, bool allowFraction) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end && isClassicSpace(*p)) ++p;
+    NumberSpan span{p, p, false};
+    if (p != end && (*p == '+' || *p == '-')) ++p;
+    const char* digits = p;
+    p = skipDigits(p, end);
+    bool mantissa = p != digits;
+    if (allowFraction) {
+        if (p != end && *p == '.') {
+            const char* fraction = ++p;
+            p = skipDigits(p, end);
+            mantissa = mantissa || p != fraction;
+        }
+        if (mantissa && p != end && (*p == 'e' || *p == 'E')) {
+            ++p;
+            if (p != end && (*p == '+' || *p == '-')) ++p;
+            const char* exponent = p;
+            p = skipDigits(p, end);
+            mantissa = p != exponent;
+        }
+    }
+    span.end = p;
+    span.complete = mantissa;
+    return span;
+}
+
+// Stream extraction without the stream for the common case of a whole number in range:
+// there from_chars rounds exactly as the extraction's strtof/strtol do, at a fraction of the
+// cost. Every other text (partial numbers, out of range) takes the stream itself, so the
+// result is the extraction's for every input.
+template <class Number>
+Number read(const std::string& text) {
+    const NumberSpan span = scanNumber(text, std::is_floating_point_v<Number>);
+    if (span.complete) {
+        // from_chars takes '-' but not '+'.
+        const char* first = *span.begin == '+' ? span.begin + 1 : span.begin;
+        Number value = 0;
+        const auto [last, error] = std::from_chars(first, span.end, value);
+        if (error == std::errc() && last == span.end) return value;
+    }
+    return extract<Number>(text);
 }
 
 }  // namespace

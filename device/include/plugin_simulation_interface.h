@@ -5,7 +5,7 @@
 #include "plugin/simulation/interface.h"
 
 class PluginSimulationInterface : public plugin::simulation::Interface {
-public:
+  public:
     static constexpr const char* DeviceName = "VELK GmbH Tavrin Dader";
 
     PluginSimulationInterface();

@@ -12,7 +12,7 @@
 #include "plugin/simulation/device.h"
 
 class TavrinForum : public plugin::simulation::Device {
-public:
+  public:
     using Variant = plugin::simulation::Variant;
 
     TavrinForum(plugin::simulation::DeviceDelegate& delegate, plugin::simulation::Device* parent);
@@ -36,7 +36,7 @@ public:
     // Posts a text to the device's message log, which the device dialog shows line by line.
     void logMessage(const std::string& text);
 
-private:
+  private:
     std::mutex runMutex_;
     bool running_ = false;
 

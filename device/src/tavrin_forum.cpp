@@ -23,11 +23,18 @@ void TavrinForum::stop() {
 
 TavrinForum::Variant TavrinForum::directExec(const Variant& command, const Variant& value) {
     switch (command.holds<int>() ? command.value<int>() : 0) {
-        case 0: return Variant(mapDebug_.load());
-        case 1: mapDebug_ = value.toBool(); return Variant();
-        case 2: return Variant(poseDebug_.load());
-        case 3: poseDebug_ = value.toBool(); return Variant();
-        default: return Variant();
+        case 0:
+            return Variant(mapDebug_.load());
+        case 1:
+            mapDebug_ = value.toBool();
+            return Variant();
+        case 2:
+            return Variant(poseDebug_.load());
+        case 3:
+            poseDebug_ = value.toBool();
+            return Variant();
+        default:
+            return Variant();
     }
 }
 

@@ -11,12 +11,18 @@ using velk::navigation::PoseList;
 
 const char* typeName(ValueType type) {
     switch (type) {
-        case ValueType::Bool: return "bool";
-        case ValueType::Int: return "int";
-        case ValueType::Float: return "float";
-        case ValueType::String: return "string";
-        case ValueType::Pose: return "pose";
-        case ValueType::PoseList: return "pose list";
+        case ValueType::Bool:
+            return "bool";
+        case ValueType::Int:
+            return "int";
+        case ValueType::Float:
+            return "float";
+        case ValueType::String:
+            return "string";
+        case ValueType::Pose:
+            return "pose";
+        case ValueType::PoseList:
+            return "pose list";
     }
     return "?";
 }
@@ -25,18 +31,24 @@ namespace {
 
 Variant defaultOf(ValueType type) {
     switch (type) {
-        case ValueType::Bool: return Variant(false);
-        case ValueType::Int: return Variant(0);
-        case ValueType::Float: return Variant(0.f);
-        case ValueType::String: return Variant(std::string());
-        case ValueType::Pose: return Variant(Pose());
-        case ValueType::PoseList: return Variant(PoseList());
+        case ValueType::Bool:
+            return Variant(false);
+        case ValueType::Int:
+            return Variant(0);
+        case ValueType::Float:
+            return Variant(0.f);
+        case ValueType::String:
+            return Variant(std::string());
+        case ValueType::Pose:
+            return Variant(Pose());
+        case ValueType::PoseList:
+            return Variant(PoseList());
     }
     return Variant();
 }
 
 class Builder {
-public:
+  public:
     void add(VariableKind kind, const std::string& name, ValueType type) {
         add(kind, name, type, defaultOf(type));
     }
@@ -45,7 +57,7 @@ public:
     }
     std::vector<VariableDeclaration> take() { return std::move(declarations_); }
 
-private:
+  private:
     std::vector<VariableDeclaration> declarations_;
 };
 
@@ -62,7 +74,8 @@ void addConfig(Builder& b, int robotId) {
     b.add(config, "ZezovizorReconnectTimeout", ValueType::Int, Variant(10));
     b.add(config, "MapWaitTime", ValueType::Int, Variant(100));
     b.add(config, "StatusReceiverIP", ValueType::String, Variant(std::string("127.0.0.1")));
-    b.add(config, "StatusReceiverPort", ValueType::Int, Variant(PortPlan::StatusReceiver + robotId));
+    b.add(config, "StatusReceiverPort", ValueType::Int,
+          Variant(PortPlan::StatusReceiver + robotId));
     b.add(config, "UpdaterServerPort", ValueType::Int, Variant(PortPlan::UpdaterServer + robotId));
     b.add(config, "CommandPort", ValueType::Int, Variant(PortPlan::Command + robotId));
     b.add(config, "TerminalMapPort", ValueType::Int, Variant(PortPlan::TerminalMap + robotId));
@@ -77,12 +90,12 @@ void addConfig(Builder& b, int robotId) {
 
 void addInputs(Builder& b) {
     const auto input = VariableKind::Input;
-    for (const char* name : {"connected", "terminal_connected", "odometry_initialized",
-                             "ballvisible", "acquireRobot", "releaseRobot", "drivePath",
-                             "objectFetch", "stop"})
+    for (const char* name :
+         {"connected", "terminal_connected", "odometry_initialized", "ballvisible", "acquireRobot",
+          "releaseRobot", "drivePath", "objectFetch", "stop"})
         b.add(input, name, ValueType::Bool);
-    for (const char* name : {"pose_i", "ballpose", "drehteilpose", "startpose", "balltarget",
-                             "garagepose"})
+    for (const char* name :
+         {"pose_i", "ballpose", "drehteilpose", "startpose", "balltarget", "garagepose"})
         b.add(input, name, ValueType::Pose);
     for (const char* name : {"odometry_correction_timer", "workspaceulx", "workspaceuly",
                              "workspacelrx", "workspacelry", "drehteilradius"})
@@ -92,8 +105,8 @@ void addInputs(Builder& b) {
 
 void addOutputs(Builder& b) {
     const auto output = VariableKind::Output;
-    for (const char* name : {"bumper", "batteryVoltageLow", "triggerballsearch",
-                             "disconnect_terminal"})
+    for (const char* name :
+         {"bumper", "batteryVoltageLow", "triggerballsearch", "disconnect_terminal"})
         b.add(output, name, ValueType::Bool);
     b.add(output, "batteryVoltage", ValueType::Float);
     for (int i = 0; i <= 8; ++i) b.add(output, "distance" + std::to_string(i), ValueType::Float);
@@ -105,8 +118,8 @@ void addOutputs(Builder& b) {
 
 void addState(Builder& b) {
     const auto state = VariableKind::State;
-    for (const char* name : {"debugOdometryPose", "debugRealPose", "debugCameraPose",
-                             "debugRobot0", "debugRobot1", "debugRobot2", "debugDrehteil"})
+    for (const char* name : {"debugOdometryPose", "debugRealPose", "debugCameraPose", "debugRobot0",
+                             "debugRobot1", "debugRobot2", "debugDrehteil"})
         b.add(state, name, ValueType::Pose);
     b.add(state, "debugBalls", ValueType::PoseList);
     b.add(state, "debugWorkspace", ValueType::PoseList, Variant(PoseList(2)));

@@ -9,12 +9,16 @@ DeviceHost::DeviceHost(int robotId, Console& console) : console_(console), deleg
     }
 }
 
-DeviceHost::~DeviceHost() { destroyDevice(); }
+DeviceHost::~DeviceHost() {
+    destroyDevice();
+}
 
-void DeviceHost::createDevice(plugin::simulation::Interface& plugin, const std::string& pluginName) {
+void DeviceHost::createDevice(plugin::simulation::Interface& plugin,
+                              const std::string& pluginName) {
     device_.reset(plugin.loadDevice(DeviceName, delegate_, nullptr));
     if (!device_)
-        throw HostError("plug-in " + pluginName + " does not serve the device \"" + DeviceName + "\"");
+        throw HostError("plug-in " + pluginName + " does not serve the device \"" + DeviceName +
+                        "\"");
 }
 
 ValueType DeviceHost::typeOf(VariableKind kind, const std::string& name) const {
@@ -25,7 +29,8 @@ ValueType DeviceHost::typeOf(VariableKind kind, const std::string& name) const {
     return it->second;
 }
 
-Variant DeviceHost::convert(VariableKind kind, const std::string& name, const Variant& value) const {
+Variant DeviceHost::convert(VariableKind kind, const std::string& name,
+                            const Variant& value) const {
     const ValueType type = typeOf(kind, name);
     try {
         return coerce(value, type);
@@ -58,7 +63,11 @@ void DeviceHost::message(plugin::plugin::DataRole role, const Variant& value) {
     if (role == plugin::plugin::LogMessageRole) console_.line("log: " + value.toString());
 }
 
-void DeviceHost::connected() { console_.line("event: connected"); }
-void DeviceHost::disconnected() { console_.line("event: disconnected"); }
+void DeviceHost::connected() {
+    console_.line("event: connected");
+}
+void DeviceHost::disconnected() {
+    console_.line("event: disconnected");
+}
 
 }  // namespace tavrin::host

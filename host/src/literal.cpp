@@ -15,7 +15,7 @@ using velk::navigation::PoseList;
 namespace {
 
 class LiteralParser {
-public:
+  public:
     explicit LiteralParser(std::string_view text) : text_(text) {}
 
     Variant parseWhole() {
@@ -25,7 +25,7 @@ public:
         return value;
     }
 
-private:
+  private:
     Variant parseValue() {
         skipBlanks();
         if (pos_ == text_.size()) fail("missing value");
@@ -164,7 +164,8 @@ std::string printFloat(float value) {
 
 std::string printPose(const Pose& pose) {
     if (pose.isNull) return "null";
-    std::string text = "pose(" + printFloat(pose.position.x()) + ", " + printFloat(pose.position.y());
+    std::string text =
+        "pose(" + printFloat(pose.position.x()) + ", " + printFloat(pose.position.y());
     if (pose.hasOrientation) text += ", " + printFloat(pose.orientation);
     return text + ")";
 }
@@ -178,18 +179,23 @@ std::string printString(const std::string& value) {
     return text + "\"";
 }
 
-bool near(float a, float b, float tolerance) { return std::fabs(a - b) <= tolerance; }
+bool near(float a, float b, float tolerance) {
+    return std::fabs(a - b) <= tolerance;
+}
 
 bool posesMatch(const Pose& a, const Pose& b, float tolerance) {
     if (a.isNull || b.isNull) return a.isNull == b.isNull;
-    return a.hasOrientation == b.hasOrientation && near(a.position.x(), b.position.x(), tolerance) &&
+    return a.hasOrientation == b.hasOrientation &&
+           near(a.position.x(), b.position.x(), tolerance) &&
            near(a.position.y(), b.position.y(), tolerance) &&
            (!a.hasOrientation || near(a.orientation, b.orientation, tolerance));
 }
 
 }  // namespace
 
-Variant parseLiteral(std::string_view text) { return LiteralParser(text).parseWhole(); }
+Variant parseLiteral(std::string_view text) {
+    return LiteralParser(text).parseWhole();
+}
 
 std::string printLiteral(const Variant& value) {
     const std::type_info& type = value.type();
@@ -215,8 +221,10 @@ std::string printLiteral(const Variant& value) {
 bool literalMatches(const Variant& actual, const Variant& expected, float tolerance) {
     if (actual.type() != expected.type()) return false;
     if (actual.isEmpty()) return true;
-    if (actual.holds<float>()) return near(actual.value<float>(), expected.value<float>(), tolerance);
-    if (actual.holds<Pose>()) return posesMatch(actual.value<Pose>(), expected.value<Pose>(), tolerance);
+    if (actual.holds<float>())
+        return near(actual.value<float>(), expected.value<float>(), tolerance);
+    if (actual.holds<Pose>())
+        return posesMatch(actual.value<Pose>(), expected.value<Pose>(), tolerance);
     if (actual.holds<PoseList>()) {
         const PoseList a = actual.value<PoseList>();
         const PoseList b = expected.value<PoseList>();

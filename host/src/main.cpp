@@ -73,7 +73,8 @@ Options parseOptions(int argc, char** argv) {
             throw UsageError("unknown option " + arg);
         }
     }
-    if (!options.script) throw UsageError("nothing to run: give --script FILE (- for standard input)");
+    if (!options.script)
+        throw UsageError("nothing to run: give --script FILE (- for standard input)");
     return options;
 }
 

@@ -21,7 +21,9 @@ PluginLibrary::PluginLibrary(const std::string& path) : path_(path) {
     }
 }
 
-PluginLibrary::~PluginLibrary() { dlclose(handle_); }
+PluginLibrary::~PluginLibrary() {
+    dlclose(handle_);
+}
 
 std::string defaultPluginDirectory() {
     std::error_code error;

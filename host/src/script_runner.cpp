@@ -24,7 +24,8 @@ std::string nextWord(std::string& rest) {
         return std::string();
     }
     const auto end = rest.find_first_of(" \t", start);
-    std::string word = rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string word =
+        rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
     rest = end == std::string::npos ? std::string() : rest.substr(end);
     const auto tail = rest.find_first_not_of(" \t");
     rest = tail == std::string::npos ? std::string() : rest.substr(tail);
@@ -71,7 +72,8 @@ void requireEnd(const std::string& rest) {
 
 }  // namespace
 
-ScriptRunner::ScriptRunner(DeviceHost& host, Console& console, std::chrono::milliseconds cyclePeriod)
+ScriptRunner::ScriptRunner(DeviceHost& host, Console& console,
+                           std::chrono::milliseconds cyclePeriod)
     : host_(host), console_(console), cyclePeriod_(cyclePeriod) {}
 
 bool ScriptRunner::run(std::istream& commands) {
@@ -106,7 +108,8 @@ ScriptRunner::Outcome ScriptRunner::execute(const std::string& line) {
         const std::string kindWord = requireWord(rest, "variable kind");
         const std::string name = requireWord(rest, "variable name");
         requireEnd(rest);
-        console_.line(kindWord + " " + name + " = " + printLiteral(host_.get(parseKind(kindWord), name)));
+        console_.line(kindWord + " " + name + " = " +
+                      printLiteral(host_.get(parseKind(kindWord), name)));
     } else if (command == "count") {
         if (requireWord(rest, "variable kind") != "input")
             throw CommandError("only input writes are counted");

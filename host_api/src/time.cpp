@@ -4,7 +4,9 @@
 
 namespace velk::core {
 
-void msleep(unsigned long ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void msleep(unsigned long ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 boost::system_time getTimeoutXTime(unsigned long seconds) {
     return boost::get_system_time() + boost::posix_time::seconds(static_cast<long>(seconds));

@@ -4,10 +4,14 @@ namespace plugin::simulation {
 
 const char* kindName(VariableKind kind) {
     switch (kind) {
-        case VariableKind::Input: return "input";
-        case VariableKind::Output: return "output";
-        case VariableKind::State: return "state";
-        case VariableKind::Config: return "config";
+        case VariableKind::Input:
+            return "input";
+        case VariableKind::Output:
+            return "output";
+        case VariableKind::State:
+            return "state";
+        case VariableKind::Config:
+            return "config";
     }
     return "?";
 }

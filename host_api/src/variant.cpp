@@ -74,10 +74,18 @@ bool Variant::toBool(bool* ok) const {
     return report(ok, number.has_value(), number.value_or(0) != 0);
 }
 
-int Variant::toInt(bool* ok) const { return toInteger<int>(*this, ok); }
-std::int32_t Variant::toInt32(bool* ok) const { return toInteger<std::int32_t>(*this, ok); }
-std::uint8_t Variant::toUInt8(bool* ok) const { return toInteger<std::uint8_t>(*this, ok); }
-std::uint16_t Variant::toUInt16(bool* ok) const { return toInteger<std::uint16_t>(*this, ok); }
+int Variant::toInt(bool* ok) const {
+    return toInteger<int>(*this, ok);
+}
+std::int32_t Variant::toInt32(bool* ok) const {
+    return toInteger<std::int32_t>(*this, ok);
+}
+std::uint8_t Variant::toUInt8(bool* ok) const {
+    return toInteger<std::uint8_t>(*this, ok);
+}
+std::uint16_t Variant::toUInt16(bool* ok) const {
+    return toInteger<std::uint16_t>(*this, ok);
+}
 
 float Variant::toFloat(bool* ok) const {
     const std::optional<double> number = asNumber(*this);

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "velk/navigation/pose_list.h"
+
+#include <gtest/gtest.h>
 
 using velk::navigation::Pose;
 using velk::navigation::PoseList;

@@ -1,8 +1,9 @@
+#include "velk/core/variant.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "velk/core/variant.h"
 #include "velk/navigation/pose.h"
 #include "velk/navigation/pose_list.h"
 
@@ -100,8 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         Conversion{"numeric text", Variant("1.5e1"), true, 15, true, 15.f, true, true, true,
                    "1.5e1"},
         Conversion{"word", Variant("abc"), false, 0, false, 0.f, false, false, true, "abc"},
-        Conversion{"pose", Variant(Pose::at(1, 2)), false, 0, false, 0.f, false, false, false,
-                   ""}),
+        Conversion{"pose", Variant(Pose::at(1, 2)), false, 0, false, 0.f, false, false, false, ""}),
     [](const auto& info) {
         std::string name = info.param.label;
         for (char& ch : name)

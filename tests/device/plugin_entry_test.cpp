@@ -16,7 +16,7 @@ class NullListener : public plugin::simulation::HostListener {
 };
 
 class DevicePlugin : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         handle_ = dlopen(TAVRIN_DEVICE_PLUGIN, RTLD_NOW | RTLD_LOCAL);
         ASSERT_TRUE(handle_) << dlerror();

@@ -1,16 +1,16 @@
+#include "tavrin_forum.h"
+
 #include <gtest/gtest.h>
 
 #include <mutex>
 #include <vector>
-
-#include "tavrin_forum.h"
 
 using plugin::simulation::Variant;
 
 namespace {
 
 class RecordingListener : public plugin::simulation::HostListener {
-public:
+  public:
     void message(plugin::plugin::DataRole role, const Variant& value) override {
         std::lock_guard<std::mutex> lock(mutex_);
         messages.emplace_back(role, value);
@@ -23,7 +23,7 @@ public:
 };
 
 class Device : public ::testing::Test {
-protected:
+  protected:
     RecordingListener listener_;
     plugin::simulation::DeviceDelegate delegate_{listener_};
     TavrinForum device_{delegate_, nullptr};
@@ -60,4 +60,6 @@ TEST_F(Device, DirectExecIgnoresUnknownCommandsAndTreatsNonIntsAsZero) {
     EXPECT_TRUE(device_.directExec(Variant(), Variant(false)).value<bool>());
 }
 
-TEST_F(Device, IsNotConnectedBeforeConnecting) { EXPECT_FALSE(device_.isConnected()); }
+TEST_F(Device, IsNotConnectedBeforeConnecting) {
+    EXPECT_FALSE(device_.isConnected());
+}

@@ -1,9 +1,9 @@
+#include "tavrin/host/config_file.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
-
-#include "tavrin/host/config_file.h"
 
 using tavrin::host::ConfigError;
 using tavrin::host::readConfigFile;
@@ -12,7 +12,7 @@ namespace {
 
 // A configuration file that exists for the test's lifetime.
 class ConfigFile {
-public:
+  public:
     explicit ConfigFile(const std::string& content)
         : path_(::testing::TempDir() + "tavrin_config_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".cfg") {
@@ -21,7 +21,7 @@ public:
     ~ConfigFile() { std::remove(path_.c_str()); }
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -57,8 +57,9 @@ TEST(ConfigFile, ErrorsNameTheFileAndLine) {
     EXPECT_EQ(errorOf(missingEquals.path()), missingEquals.path() + ":2: expected NAME = VALUE");
 
     ConfigFile badValue("\nworkspacemargin = 1,5\n");
-    EXPECT_EQ(errorOf(badValue.path()).rfind(badValue.path() + ":2: bad value for workspacemargin", 0),
-              0u);
+    EXPECT_EQ(
+        errorOf(badValue.path()).rfind(badValue.path() + ":2: bad value for workspacemargin", 0),
+        0u);
 
     ConfigFile noName(" = 3\n");
     EXPECT_EQ(errorOf(noName.path()), noName.path() + ":1: missing variable name before '='");

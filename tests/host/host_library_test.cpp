@@ -49,7 +49,8 @@ TEST(VariableStore, IsSafeForConcurrentWritersAndReaders) {
     store.declare(VariableKind::State, "debugRobot0", Variant(0));
     constexpr int kWrites = 2000;
     std::thread writer([&] {
-        for (int i = 1; i <= kWrites; ++i) store.write(VariableKind::State, "debugRobot0", Variant(i));
+        for (int i = 1; i <= kWrites; ++i)
+            store.write(VariableKind::State, "debugRobot0", Variant(i));
     });
     int last = 0;
     for (int i = 0; i < kWrites; ++i) {
@@ -59,7 +60,8 @@ TEST(VariableStore, IsSafeForConcurrentWritersAndReaders) {
     }
     writer.join();
     EXPECT_EQ(store.read(VariableKind::State, "debugRobot0").toInt(), kWrites);
-    EXPECT_EQ(store.writeCount(VariableKind::State, "debugRobot0"), static_cast<std::uint64_t>(kWrites));
+    EXPECT_EQ(store.writeCount(VariableKind::State, "debugRobot0"),
+              static_cast<std::uint64_t>(kWrites));
 }
 
 TEST(VariableStore, UndeclaredNamesAreNeitherWrittenNorRead) {

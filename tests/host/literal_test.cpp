@@ -1,9 +1,10 @@
+#include "tavrin/host/literal.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <locale>
 
-#include "tavrin/host/literal.h"
 #include "velk/navigation/pose_list.h"
 
 using tavrin::host::LiteralError;
@@ -49,20 +50,23 @@ TEST(Literal, PosesCarryTheirFlags) {
 
 class BadLiteral : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(BadLiteral, IsRejectedWithAReason) { EXPECT_THROW(parseLiteral(GetParam()), LiteralError); }
+TEST_P(BadLiteral, IsRejectedWithAReason) {
+    EXPECT_THROW(parseLiteral(GetParam()), LiteralError);
+}
 
 INSTANTIATE_TEST_SUITE_P(Literals, BadLiteral,
-                         ::testing::Values("", "maybe", "1.2.3", "12abc", "99999999999",
-                                           "\"open", "\"bad \\n escape\"", "pose(1)", "pose(1, 2",
+                         ::testing::Values("", "maybe", "1.2.3", "12abc", "99999999999", "\"open",
+                                           "\"bad \\n escape\"", "pose(1)", "pose(1, 2",
                                            "[pose(1, 2)", "[1, 2]", "true false", "1,5",
                                            "pose(1, 2, 3, 4)", "nullx"));
 
 TEST(Literal, MatchingToleratesSmallFloatDifferencesOnly) {
     EXPECT_TRUE(literalMatches(Variant(1.0f), Variant(1.0005f), 1e-3f));
     EXPECT_FALSE(literalMatches(Variant(1.0f), Variant(1.01f), 1e-3f));
-    EXPECT_TRUE(literalMatches(parseLiteral("pose(1, 2, 0.5)"), parseLiteral("pose(1.0004, 2, 0.5)"),
-                               1e-3f));
-    EXPECT_FALSE(literalMatches(parseLiteral("pose(1, 2, 0.5)"), parseLiteral("pose(1, 2)"), 1e-3f));
+    EXPECT_TRUE(literalMatches(parseLiteral("pose(1, 2, 0.5)"),
+                               parseLiteral("pose(1.0004, 2, 0.5)"), 1e-3f));
+    EXPECT_FALSE(
+        literalMatches(parseLiteral("pose(1, 2, 0.5)"), parseLiteral("pose(1, 2)"), 1e-3f));
     EXPECT_FALSE(literalMatches(parseLiteral("null"), parseLiteral("pose(0, 0)"), 1e-3f));
     EXPECT_FALSE(literalMatches(Variant(1), Variant(1.0f), 1e-3f));
     EXPECT_FALSE(literalMatches(parseLiteral("[null]"), parseLiteral("[null, null]"), 1e-3f));

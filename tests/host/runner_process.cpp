@@ -56,7 +56,8 @@ void RunnerProcess::send(const std::string& line) {
         throw std::runtime_error("cannot write to the runner");
 }
 
-bool RunnerProcess::fill(int fd, std::string& buffer, std::chrono::steady_clock::time_point deadline) {
+bool RunnerProcess::fill(int fd, std::string& buffer,
+                         std::chrono::steady_clock::time_point deadline) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     pollfd p{fd, POLLIN, 0};

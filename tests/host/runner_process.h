@@ -8,7 +8,7 @@
 #include <vector>
 
 class RunnerProcess {
-public:
+  public:
     explicit RunnerProcess(const std::vector<std::string>& args);
     ~RunnerProcess();
     RunnerProcess(const RunnerProcess&) = delete;
@@ -16,14 +16,15 @@ public:
 
     void send(const std::string& line);
     // The next line of standard output, or nothing when none came within `timeout`.
-    std::optional<std::string> readLine(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    std::optional<std::string> readLine(
+        std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // Closes standard input, collects the remaining output and returns the exit status.
     int finish(std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
     const std::vector<std::string>& remainingLines() const { return remaining_; }
     const std::string& errorText() const { return stderr_; }
 
-private:
+  private:
     bool fill(int fd, std::string& buffer, std::chrono::steady_clock::time_point deadline);
 
     int pid_ = -1;

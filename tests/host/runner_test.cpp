@@ -23,7 +23,7 @@ std::vector<std::string> linesOf(const std::string& path) {
 
 // A file in the test's temporary folder, removed afterwards.
 class TempFile {
-public:
+  public:
     TempFile(const std::string& name, const std::string& content)
         : path_(::testing::TempDir() + name) {
         std::ofstream(path_) << content;
@@ -31,7 +31,7 @@ public:
     ~TempFile() { std::remove(path_.c_str()); }
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -47,7 +47,8 @@ TEST_P(ShippedExample, RunsAndPrintsItsExpectedOutput) {
     EXPECT_EQ(result.lines, linesOf(base + ".expected"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, ShippedExample, ::testing::Values("variables", "debug_switches"));
+INSTANTIATE_TEST_SUITE_P(Examples, ShippedExample,
+                         ::testing::Values("variables", "debug_switches"));
 
 struct BadScript {
     const char* label;
@@ -84,12 +85,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(Runner, ReportsAMissingPluginFolderNamingTheLibrary) {
-    const RunResult result =
-        runRunner({kRunner, "--plugins", "/nonexistent", "--script", kExamples + "/variables.tavrin"});
+    const RunResult result = runRunner(
+        {kRunner, "--plugins", "/nonexistent", "--script", kExamples + "/variables.tavrin"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.errorText.rfind(
-                  "tavrin-host: cannot load plug-in /nonexistent/device_tavrinforum_simulation.so: ", 0),
-              0u)
+    EXPECT_EQ(
+        result.errorText.rfind(
+            "tavrin-host: cannot load plug-in /nonexistent/device_tavrinforum_simulation.so: ", 0),
+        0u)
         << result.errorText;
 }
 
@@ -104,8 +106,8 @@ TEST(Runner, ReportsALibraryWithoutTheEntry) {
 
 TEST(Runner, ReportsABadConfigurationLine) {
     TempFile config("bad.cfg", "RobotId = 1\nCommandPorts = 5000\n");
-    const RunResult result =
-        runRunner({kRunner, "--config", config.path(), "--script", kExamples + "/variables.tavrin"});
+    const RunResult result = runRunner(
+        {kRunner, "--config", config.path(), "--script", kExamples + "/variables.tavrin"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.errorText,
               "tavrin-host: " + config.path() + ":2: unknown config variable \"CommandPorts\"\n");
@@ -117,8 +119,8 @@ TEST(Runner, ConfigurationRobotIdSelectsPerRobotDefaults) {
     const RunResult result =
         runRunner({kRunner, "--config", config.path(), "--script", script.path()});
     EXPECT_EQ(result.status, 0) << result.errorText;
-    EXPECT_EQ(result.lines, (std::vector<std::string>{"config CommandPort = 46302",
-                                                      "config MapWaitTime = 50"}));
+    EXPECT_EQ(result.lines,
+              (std::vector<std::string>{"config CommandPort = 46302", "config MapWaitTime = 50"}));
 }
 
 TEST(Runner, RejectsABadCommandLine) {

@@ -14,8 +14,9 @@ using velk::navigation::PoseList;
 namespace {
 
 class Library {
-public:
-    explicit Library(const std::string& path) : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+  public:
+    explicit Library(const std::string& path)
+        : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
         if (!handle_) ADD_FAILURE() << dlerror();
     }
     ~Library() {
@@ -26,12 +27,12 @@ public:
         return handle_ ? reinterpret_cast<Function*>(dlsym(handle_, name)) : nullptr;
     }
 
-private:
+  private:
     void* handle_;
 };
 
 class CrossLibrary : public ::testing::Test {
-protected:
+  protected:
     Library wrapper{TAVRIN_POSE_WRAPPER};
     Library reader{TAVRIN_POSE_READER};
 };

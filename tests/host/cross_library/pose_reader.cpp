@@ -8,7 +8,9 @@ using velk::core::variant::Variant;
 using velk::navigation::Pose;
 using velk::navigation::PoseList;
 
-VELK_PLUGIN_EXPORT void readPose(const Variant* in, Pose* out) { *out = in->value<Pose>(); }
+VELK_PLUGIN_EXPORT void readPose(const Variant* in, Pose* out) {
+    *out = in->value<Pose>();
+}
 
 VELK_PLUGIN_EXPORT void readPoseList(const Variant* in, PoseList* out) {
     *out = in->value<PoseList>();

@@ -11,4 +11,6 @@ VELK_PLUGIN_EXPORT void wrapPose(Variant* out, float x, float y, float theta) {
     *out = Variant(Pose::at(x, y, theta));
 }
 
-VELK_PLUGIN_EXPORT void wrapPoseList(Variant* out, const PoseList* list) { *out = Variant(*list); }
+VELK_PLUGIN_EXPORT void wrapPoseList(Variant* out, const PoseList* list) {
+    *out = Variant(*list);
+}

@@ -13,13 +13,13 @@ namespace velk::core {
 
 template <class Impl>
 class SharedBase {
-public:
+  public:
     // True while another handle shares this handle's implementation.
     bool isShared() const { return impl_.use_count() > 1; }
     // Identity of the implementation, to tell shared handles from copied ones.
     const Impl* implementation() const { return impl_.get(); }
 
-protected:
+  protected:
     SharedBase() : impl_(boost::make_shared<Impl>()) {}
     explicit SharedBase(boost::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
@@ -33,7 +33,7 @@ protected:
         if (impl_.use_count() != 1) impl_ = boost::make_shared<Impl>(*impl_);
     }
 
-private:
+  private:
     boost::shared_ptr<Impl> impl_;  // never null
 };
 

@@ -19,7 +19,7 @@ template <class T>
 class Vector : public SharedBase<VectorImpl<T>> {
     using Base = SharedBase<VectorImpl<T>>;
 
-public:
+  public:
     using const_iterator = typename std::vector<T>::const_iterator;
 
     Vector() = default;
@@ -59,7 +59,7 @@ public:
     bool operator==(const Vector& other) const { return items() == other.items(); }
     bool operator!=(const Vector& other) const { return !(*this == other); }
 
-private:
+  private:
     const std::vector<T>& items() const { return this->impl().items; }
 };
 

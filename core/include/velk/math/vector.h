@@ -8,7 +8,7 @@ namespace velk::math {
 
 template <class T, std::size_t N>
 class Vector {
-public:
+  public:
     Vector() : components_{} {}
     template <class... Args, class = std::enable_if_t<sizeof...(Args) == N>>
     Vector(Args... values) : components_{static_cast<T>(values)...} {}
@@ -45,7 +45,7 @@ public:
         return result;
     }
 
-private:
+  private:
     T components_[N];
 };
 

@@ -11,8 +11,8 @@
 
 namespace tavrin::host {
 
-using plugin::simulation::Variant;
 using plugin::simulation::VariableKind;
+using plugin::simulation::Variant;
 
 enum class ValueType { Bool, Int, Float, String, Pose, PoseList };
 

@@ -10,7 +10,7 @@
 namespace tavrin::host {
 
 class Console {
-public:
+  public:
     explicit Console(std::ostream& out) : out_(out) {}
 
     // Any thread; blocks only while another line is being written.
@@ -19,7 +19,7 @@ public:
         out_ << text << '\n' << std::flush;
     }
 
-private:
+  private:
     std::mutex mutex_;
     std::ostream& out_;
 };

@@ -22,7 +22,7 @@ struct HostError : std::runtime_error {
 };
 
 class DeviceHost : public plugin::simulation::HostListener {
-public:
+  public:
     static constexpr const char* DeviceName = "VELK GmbH Tavrin Dader";
 
     // Declares the catalogue with the defaults of `robotId`.
@@ -53,7 +53,7 @@ public:
     void connected() override;
     void disconnected() override;
 
-private:
+  private:
     Console& console_;
     std::map<std::pair<VariableKind, std::string>, ValueType> types_;
     plugin::simulation::DeviceDelegate delegate_;

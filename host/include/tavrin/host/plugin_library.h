@@ -17,7 +17,7 @@ struct PluginError : std::runtime_error {
 };
 
 class PluginLibrary {
-public:
+  public:
     // Loads the library and calls its simulation entry. Throws PluginError naming the
     // library and what failed (the loader's message or the missing symbol).
     explicit PluginLibrary(const std::string& path);
@@ -28,7 +28,7 @@ public:
     const std::string& path() const { return path_; }
     plugin::simulation::Interface& simulationInterface() { return *interface_; }
 
-private:
+  private:
     std::string path_;
     void* handle_;
     plugin::simulation::Interface* interface_ = nullptr;

@@ -15,14 +15,14 @@
 namespace tavrin::host {
 
 class ScriptRunner {
-public:
+  public:
     ScriptRunner(DeviceHost& host, Console& console, std::chrono::milliseconds cyclePeriod);
 
     // Returns true when every command succeeded (or `quit` was reached), false at the
     // first failing command, which ends the script.
     bool run(std::istream& commands);
 
-private:
+  private:
     enum class Outcome { Continue, Quit };
     // Runs one command and prints its answer; throws on failure.
     Outcome execute(const std::string& line);

@@ -25,7 +25,7 @@ struct PluginInfo {
 
 // Base of every object a plug-in creates for the host; the host owns them.
 class Plugin {
-public:
+  public:
     virtual ~Plugin() = default;
     virtual void init() {}
 };
@@ -33,7 +33,7 @@ public:
 // The one static object a plug-in's entry function hands out.
 // Threads: the host calls it from its own thread only.
 class Interface {
-public:
+  public:
     explicit Interface(PluginInfo info) : info_(std::move(info)) {}
     virtual ~Interface() = default;
     virtual void init() {}
@@ -41,7 +41,7 @@ public:
 
     const PluginInfo& info() const { return info_; }
 
-private:
+  private:
     PluginInfo info_;
 };
 

@@ -12,7 +12,7 @@
 namespace plugin::simulation {
 
 class DataCallback {
-public:
+  public:
     explicit DataCallback(VariableStore& store) : store_(store) {}
     virtual ~DataCallback() = default;
 
@@ -47,10 +47,10 @@ public:
     // Whether value-changed notifications may be delivered after the write returns.
     virtual void setValueChangedAsync(bool async);
 
-protected:
+  protected:
     VariableStore& store() const { return store_; }
 
-private:
+  private:
     void write(VariableKind kind, const std::string& name, const Variant& value);
     void setProperty(VariableKind kind, const std::string& name, const std::string& property,
                      const Variant& value);
@@ -61,7 +61,7 @@ private:
 // What a unit reaches of the device it is bound to: the device's inputs to read and
 // its outputs to write. Threads: the host's cycle thread.
 class DeviceCallback {
-public:
+  public:
     virtual ~DeviceCallback() = default;
     virtual Variant readInput(const std::string& name) const = 0;
     virtual void writeOutput(const std::string& name, const Variant& value) = 0;

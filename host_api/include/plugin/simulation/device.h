@@ -11,7 +11,7 @@ namespace plugin::simulation {
 // event thread, network threads); implementations must be thread-safe and must not
 // call back into the device.
 class HostListener {
-public:
+  public:
     virtual ~HostListener() = default;
     virtual void message(plugin::DataRole role, const Variant& value) = 0;
     virtual void connected() = 0;
@@ -22,7 +22,7 @@ public:
 // bound to the device reach its inputs and outputs through the DeviceCallback face.
 // Owned by the host; outlives the device.
 class DeviceDelegate : public DeviceCallback {
-public:
+  public:
     explicit DeviceDelegate(HostListener& listener) : listener_(listener) {}
 
     VariableStore& variables() { return variables_; }
@@ -32,7 +32,7 @@ public:
     Variant readInput(const std::string& name) const override;
     void writeOutput(const std::string& name, const Variant& value) override;
 
-private:
+  private:
     HostListener& listener_;
     VariableStore variables_;
 };
@@ -40,7 +40,7 @@ private:
 // The operations the host drives a device with.
 // Threads: the host calls all of them from its one simulation thread, never two at once.
 class DeviceInterface {
-public:
+  public:
     virtual ~DeviceInterface() = default;
     // The user connects or disconnects the device; may block while links are set up.
     virtual void connectDevice() = 0;
@@ -58,13 +58,13 @@ public:
 };
 
 class Device : public plugin::Plugin, public DeviceInterface, public DataCallback {
-public:
+  public:
     Device(DeviceDelegate& delegate, Device* parent)
         : DataCallback(delegate.variables()), delegate_(delegate), parent_(parent) {}
 
     Device* parent() const { return parent_; }
 
-protected:
+  protected:
     // Signals to the host; callable from any device thread.
     void postMessage(plugin::DataRole role, const Variant& value) {
         delegate_.listener().message(role, value);
@@ -72,7 +72,7 @@ protected:
     void connected() { delegate_.listener().connected(); }
     void disconnected() { delegate_.listener().disconnected(); }
 
-private:
+  private:
     DeviceDelegate& delegate_;
     Device* parent_;
 };

@@ -13,7 +13,7 @@ namespace plugin::simulation {
 // Threads: the host's thread. Loaders return a new object owned by the host, or null
 // for a name the plug-in does not serve.
 class Interface : public plugin::Interface {
-public:
+  public:
     using plugin::Interface::Interface;
 
     virtual Unit* loadUnit(const std::string& /*name*/, UnitDelegate& /*delegate*/) {

@@ -9,13 +9,13 @@ namespace plugin::simulation {
 // The host's side of one unit: its own variables and, when the unit is bound to a
 // device, that device's callback. Owned by the host; outlives the unit.
 class UnitDelegate {
-public:
+  public:
     explicit UnitDelegate(DeviceCallback* device = nullptr) : device_(device) {}
 
     VariableStore& variables() { return variables_; }
     DeviceCallback* deviceCallback() const { return device_; }
 
-private:
+  private:
     DeviceCallback* device_;
     VariableStore variables_;
 };
@@ -25,7 +25,7 @@ enum UnitBehavior_t { UnitBehaviorCyclic = 0 };
 
 // Threads: the host calls every operation from its simulation thread.
 class Unit : public plugin::Plugin, public DataCallback {
-public:
+  public:
     Unit(UnitDelegate& delegate, UnitBehavior_t behavior)
         : DataCallback(delegate.variables()), delegate_(delegate), behavior_(behavior) {}
 
@@ -40,7 +40,7 @@ public:
     // The bound device's inputs and outputs, or null when the unit is not bound.
     DeviceCallback* getDeviceCallback() const { return delegate_.deviceCallback(); }
 
-private:
+  private:
     UnitDelegate& delegate_;
     UnitBehavior_t behavior_;
 };

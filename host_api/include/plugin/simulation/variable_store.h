@@ -23,7 +23,7 @@ enum class VariableKind { Input, Output, State, Config };
 const char* kindName(VariableKind kind);
 
 class VariableStore {
-public:
+  public:
     // Declares a variable; declaring a name again resets it to `initial`.
     void declare(VariableKind kind, const std::string& name, const Variant& initial);
     bool contains(VariableKind kind, const std::string& name) const;
@@ -41,7 +41,7 @@ public:
     bool setProperty(VariableKind kind, const std::string& name, const std::string& property,
                      const Variant& value);
 
-private:
+  private:
     struct Entry {
         Variant value;
         std::uint64_t writes = 0;

@@ -7,14 +7,14 @@
 namespace velk::core {
 
 class Exception : public std::exception {
-public:
+  public:
     Exception() = default;
     explicit Exception(std::string message) : message_(std::move(message)) {}
 
     const char* what() const noexcept override { return message_.c_str(); }
     const std::string& getMessage() const noexcept { return message_; }
 
-private:
+  private:
     std::string message_;
 };
 

@@ -11,7 +11,7 @@
 namespace velk::core {
 
 class Log {
-public:
+  public:
     using Sink = std::function<void(const std::string& line)>;
 
     static Log& singleton();
@@ -24,7 +24,7 @@ public:
     // previous sink. Lines arrive without their '\n'.
     Sink setSink(Sink sink);
 
-private:
+  private:
     Log();
     void append(const char* text, std::size_t size);
     void emit(const std::string& line);

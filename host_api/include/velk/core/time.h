@@ -1,15 +1,14 @@
 #pragma once
 // Host time helpers: a millisecond stopwatch, a sleep and deadlines for timed waits.
 
-#include <chrono>
-
 #include <boost/thread/thread_time.hpp>
+#include <chrono>
 
 namespace velk::core {
 
 // Stopwatch on a monotonic clock. Not shared between threads.
 class Timer {
-public:
+  public:
     Timer() { start(); }
     void start() { started_ = std::chrono::steady_clock::now(); }
     float msecsElapsed() const {
@@ -17,7 +16,7 @@ public:
             .count();
     }
 
-private:
+  private:
     std::chrono::steady_clock::time_point started_;
 };
 

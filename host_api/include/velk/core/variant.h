@@ -8,20 +8,19 @@
 // draws from the same sequence.
 
 #include <atomic>
+#include <boost/any.hpp>
+#include <boost/make_shared.hpp>
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 #include <exception>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
 
-#include <boost/any.hpp>
-#include <boost/make_shared.hpp>
-#include <boost/shared_ptr.hpp>
-
 namespace velk::core::variant {
 
 class Id {
-public:
+  public:
     constexpr Id() = default;
     constexpr explicit Id(std::uint32_t value) : value_(value) {}
 
@@ -36,21 +35,23 @@ public:
     static std::atomic<std::uint32_t> g_id;
     static Id next() { return Id(g_id++); }
 
-private:
+  private:
     std::uint32_t value_ = 0;
 };
 
 class Variant {
     template <class T>
-    using IsValue = std::enable_if_t<!std::is_same_v<std::decay_t<T>, Variant> && !std::is_array_v<T>>;
+    using IsValue =
+        std::enable_if_t<!std::is_same_v<std::decay_t<T>, Variant> && !std::is_array_v<T>>;
 
-public:
+  public:
     // Empty: holds nothing, id null.
     Variant() = default;
 
     // Wraps a copy of `value` under a fresh id. May throw std::bad_alloc.
     template <class T, class = IsValue<T>>
-    Variant(const T& value) : holder_(boost::make_shared<const boost::any>(value)), id_(Id::next()) {}
+    Variant(const T& value)
+        : holder_(boost::make_shared<const boost::any>(value)), id_(Id::next()) {}
 
     // Text always travels as std::string, never as a character pointer.
     Variant(const char* text) : Variant(std::string(text)) {}
@@ -88,7 +89,7 @@ public:
     float toFloat(bool* ok = nullptr) const;
     std::string toString(bool* ok = nullptr) const;
 
-private:
+  private:
     boost::shared_ptr<const boost::any> holder_;
     Id id_ = Id::null;
 };
