@@ -151,12 +151,7 @@ TEST(MapDocument, ReadingErrorsAbandonTheMapWithTheirMessage) {
          R"(No attribute "value" in elementItem)"},
     };
     for (const auto& c : cases) {
-        try {
-            map_test::readMap(c.text);
-            ADD_FAILURE() << "no error for " << c.what;
-        } catch (const velk::core::Exception& e) {
-            EXPECT_STREQ(e.what(), c.message) << c.what;
-        }
+        EXPECT_EQ(map_test::errorText([&] { map_test::readMap(c.text); }), c.message) << c.what;
     }
 }
 

@@ -3,7 +3,6 @@
 #include <functional>
 #include <typeinfo>
 
-#include "velk/core/exception.h"
 #include "velk/vandrel/map/drehteil.h"
 #include "velk/vandrel/map/puck.h"
 #include "velk/vandrel/map/ulo_rect.h"
@@ -202,13 +201,7 @@ TEST(ShapeReading, NamesTheFirstMissingAttributeAndItsElement) {
         {R"(<UloRect x0="0" y0="0" y1="1"/>)", R"(No attribute "x1" in elementUloRect)"},
     };
     for (const auto& c : cases) {
-        try {
-            map_test::readObject(c.text);
-            ADD_FAILURE() << "no error for " << c.text;
-        } catch (const velk::core::Exception& e) {
-            EXPECT_STREQ(e.what(), c.message) << c.text;
-            EXPECT_EQ(e.getMessage(), c.message) << c.text;
-        }
+        EXPECT_EQ(map_test::errorText([&] { map_test::readObject(c.text); }), c.message) << c.text;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "velk/core/exception.h"
 #include "velk/core/xml_text.h"
 #include "velk/vandrel/map/object_readers.h"
 #include "velk/vandrel/math/geometry2d/map.h"
@@ -49,6 +50,17 @@ inline velk::vandrel::math::geometry2d::MapPtr readMap(const std::string& text) 
 inline velk::vandrel::math::geometry2d::ObjectPtr readObject(const std::string& text) {
     velk::vandrel::map::registerObjectReaders();
     return velk::vandrel::math::geometry2d::createObject(Parsed(text).root());
+}
+
+// The text of the exception `read` raised, or "(no error)".
+template <class Read>
+std::string errorText(Read read) {
+    try {
+        read();
+    } catch (const velk::core::Exception& e) {
+        return e.what();
+    }
+    return "(no error)";
 }
 
 }  // namespace map_test

@@ -10,8 +10,6 @@ namespace velk::vandrel::map {
 
 class UloRect : public velk::vandrel::math::geometry2d::Rectangle {
   public:
-    UloRect() = default;
-
     // Element "UloRect": "id" (always), "x0", "y0", "x1", "y1".
     std::unique_ptr<TiXmlElement> toXml() const override;
 };
