@@ -109,10 +109,11 @@ void Map::deselect() {
 
 bool Map::isPathFree(const Object& robot, const Vector2f& target) const {
     const Vector2f start = robot.position();
-    for (const auto& [id, shape] : objects_) {
-        if (shape->excluded() || id == robot.id()) continue;
-        const float distanceSquared = shape->segmentDistanceSquared(target, start);
-        const double radius = shape->radius();
+    for (const auto& entry : objects_) {
+        const Object& shape = *entry.second;
+        if (shape.excluded() || shape.id() == robot.id()) continue;
+        const float distanceSquared = shape.segmentDistanceSquared(target, start);
+        const double radius = shape.radius();
         if (radius * radius >= distanceSquared) return false;
     }
     return true;
