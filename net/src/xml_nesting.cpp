@@ -25,8 +25,9 @@ struct TinyXmlReaders : TiXmlBase {
     using TiXmlBase::StringEqual;
 };
 
+// TinyXML's own answers null at the end of the text.
 const char* skipWhiteSpace(const char* p) {
-    return TinyXmlReaders::SkipWhiteSpace(p, kEncoding);
+    return *p ? TinyXmlReaders::SkipWhiteSpace(p, kEncoding) : p;
 }
 
 // StringEqual asserts on an empty text, so every caller has a character at `p`.
