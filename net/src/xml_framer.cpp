@@ -59,7 +59,7 @@ XmlFramer::Frame XmlFramer::decode(char* text, std::size_t size) const {
     // The document's terminator is consumed with it, so its first bytes can become the NULs
     // that let the nesting check read the document in place.
     std::fill_n(text + size, kNulPadding, '\0');
-    if (nestsDeeperThan(text, NestingLimit)) return Frame(formatError_);
+    if (nestsDeeperThan(text, size, NestingLimit)) return Frame(formatError_);
 
     auto document = std::make_unique<TiXmlDocument>();
     if (!core::xml::parse(*document, text, size)) return Frame(formatError_);

@@ -3,7 +3,6 @@
 #include <tinyxml.h>
 
 #include <cstring>
-#include <string>
 
 namespace velk::net {
 
@@ -19,15 +18,42 @@ constexpr TiXmlEncoding kEncoding = TIXML_ENCODING_UTF8;
 struct TinyXmlReaders : TiXmlBase {
     using TiXmlBase::GetChar;
     using TiXmlBase::IsAlpha;
+    using TiXmlBase::IsAlphaNum;
     using TiXmlBase::IsWhiteSpace;
-    using TiXmlBase::ReadName;
     using TiXmlBase::SkipWhiteSpace;
     using TiXmlBase::StringEqual;
 };
 
-// TinyXML's own answers null at the end of the text.
+// Printable ASCII characters and ASCII white space fall in the same character classes in
+// every locale, so TinyXML, whose answers follow the locale, is asked about other bytes only.
+// That saves a library call for nearly every character.
+bool isPortable(char c) {
+    return (c >= ' ' && c <= '~') || (c >= '\t' && c <= '\r');
+}
+
+bool isWhiteSpace(char c) {
+    return isPortable(c) ? c == ' ' || c <= '\r' : TinyXmlReaders::IsWhiteSpace(c);
+}
+
+bool isAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool startsName(char c) {
+    return isPortable(c) ? isAsciiLetter(c) || c == '_' : TinyXmlReaders::IsAlpha(c, kEncoding);
+}
+
+bool continuesName(char c) {
+    if (!isPortable(c)) return TinyXmlReaders::IsAlphaNum(c, kEncoding);
+    return isAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.' ||
+           c == ':';
+}
+
+// TinyXML's version also steps over byte order marks, which begin with 0xEF; calling it only
+// where there is something to skip saves most calls. It would answer null at the end.
 const char* skipWhiteSpace(const char* p) {
-    return *p ? TinyXmlReaders::SkipWhiteSpace(p, kEncoding) : p;
+    const bool skippable = isWhiteSpace(*p) || static_cast<unsigned char>(*p) == 0xEF;
+    return skippable ? TinyXmlReaders::SkipWhiteSpace(p, kEncoding) : p;
 }
 
 // StringEqual asserts on an empty text, so every caller has a character at `p`.
@@ -38,6 +64,13 @@ bool startsWith(const char* p, const char* literal, bool ignoreCase = false) {
 const char* skipPast(const char* p, const char* terminator) {
     const char* found = std::strstr(p, terminator);
     return found ? found + std::strlen(terminator) : nullptr;
+}
+
+// TiXmlBase::ReadName without copying the name out.
+const char* skipName(const char* p) {
+    if (!startsName(*p)) return nullptr;
+    while (continuesName(*p)) ++p;
+    return p;
 }
 
 // Steps over one character as the parser reads it in text and attribute values; null where
@@ -73,12 +106,13 @@ class NestingWalk {
     }
 
   private:
-    // `p` is at a '<' in content or at the top level.
+    // `p` is at a '<' in content or at the top level. The parser tells the kinds of node
+    // apart by their first characters in this order; the one after '<' rules most out.
     const char* node(const char* p, std::size_t depth) {
-        if (startsWith(p, "<?xml", true)) return declaration(p + 5);
-        if (startsWith(p, "<!--")) return skipPast(p + 4, "-->");
-        if (startsWith(p, "<![CDATA[")) return skipPast(p + 9, "]]>");
-        if (TinyXmlReaders::IsAlpha(p[1], kEncoding) || p[1] == '_') return element(p, depth + 1);
+        if (p[1] == '?' && startsWith(p, "<?xml", true)) return declaration(p + 5);
+        if (p[1] == '!' && startsWith(p, "<!--")) return skipPast(p + 4, "-->");
+        if (p[1] == '!' && startsWith(p, "<![CDATA[")) return skipPast(p + 9, "]]>");
+        if (startsName(p[1])) return element(p, depth + 1);
         return skipPast(p + 1, ">");  // "<!DOCTYPE ...>" and anything else: an unknown tag
     }
 
@@ -88,7 +122,7 @@ class NestingWalk {
             return nullptr;
         }
         const char* const name = skipWhiteSpace(p + 1);
-        p = TinyXmlReaders::ReadName(name, &scratch_, kEncoding);
+        p = skipName(name);
         if (!p) return nullptr;
         const std::size_t nameLength = p - name;
         while (*(p = skipWhiteSpace(p))) {
@@ -127,7 +161,7 @@ class NestingWalk {
     static const char* text(const char* p) {
         const bool condensed = TiXmlBase::IsWhiteSpaceCondensed();
         while (p && *p && *p != '<') {
-            p = condensed && TinyXmlReaders::IsWhiteSpace(*p) ? p + 1 : skipCharacter(p);
+            p = condensed && isWhiteSpace(*p) ? p + 1 : skipCharacter(p);
         }
         return p;
     }
@@ -139,13 +173,13 @@ class NestingWalk {
 
     // name = value, the value quoted or not.
     const char* attribute(const char* p) {
-        p = TinyXmlReaders::ReadName(skipWhiteSpace(p), &scratch_, kEncoding);
+        p = skipName(skipWhiteSpace(p));
         if (!p) return nullptr;
         p = skipWhiteSpace(p);
         if (*p != '=') return nullptr;
         p = skipWhiteSpace(p + 1);
         if (*p == '"' || *p == '\'') return quoted(p + 1, *p);
-        for (; *p && !TinyXmlReaders::IsWhiteSpace(*p) && *p != '/' && *p != '>'; ++p) {
+        for (; *p && !isWhiteSpace(*p) && *p != '/' && *p != '>'; ++p) {
             if (*p == '"' || *p == '\'') return nullptr;
         }
         return p;
@@ -162,7 +196,7 @@ class NestingWalk {
                 startsWith(p, "standalone", true)) {
                 p = attribute(p);
             } else {
-                while (*p && *p != '>' && !TinyXmlReaders::IsWhiteSpace(*p)) ++p;
+                while (*p && *p != '>' && !isWhiteSpace(*p)) ++p;
             }
         }
         return nullptr;
@@ -170,13 +204,20 @@ class NestingWalk {
 
     const std::size_t limit_;
     bool tooDeep_ = false;
-    std::string scratch_;  // ReadName wants somewhere to put the name
 };
 
 }  // namespace
 
-bool nestsDeeperThan(const char* text, std::size_t limit) {
-    return NestingWalk(limit).tooDeep(text);
+bool nestsDeeperThan(const char* text, std::size_t size, std::size_t limit) {
+    // Every element the parser enters begins at a '<' of its own that no '/' follows. Few
+    // messages have more of them than the limit, and counting them costs far less than the
+    // walk. The whole text counts: a multi-byte lead byte lets the parser step over a NUL.
+    std::size_t elementStarts = 0;
+    const char* const end = text + size;
+    for (const char* p = text; (p = static_cast<const char*>(std::memchr(p, '<', end - p))); ++p) {
+        elementStarts += p[1] != '/';
+    }
+    return elementStarts > limit && NestingWalk(limit).tooDeep(text);
 }
 
 }  // namespace velk::net

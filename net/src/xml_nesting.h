@@ -9,9 +9,10 @@
 
 namespace velk::net {
 
-// True when TinyXML, parsing `text` as UTF-8, would descend into elements nested more than
-// `limit` levels deep. `text` must end with at least four NUL bytes, as every text handed to
-// TinyXML does. Costs one pass over the text at most, and less for a document that is too deep.
-bool nestsDeeperThan(const char* text, std::size_t limit);
+// True when TinyXML, parsing the `size` bytes of `text` as UTF-8, would descend into elements
+// nested more than `limit` levels deep. At least four NUL bytes must follow them, as they
+// follow every text handed to TinyXML. Costs at most two passes over the text, and one that
+// reads it character by character only for documents that may hold more than `limit` elements.
+bool nestsDeeperThan(const char* text, std::size_t size, std::size_t limit);
 
 }  // namespace velk::net
