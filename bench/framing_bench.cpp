@@ -1,8 +1,10 @@
 // Cost of receiving XML messages. Each benchmark runs a measured case and its baseline
 // alternately within every iteration, so both see the same machine load, and reports the
 // ratio of their times as the counter "ratio":
-// - FramingOverBareParse: a stream of typical messages cut from 1024-byte reads and decoded
-//   by the framer, against TinyXML parsing the same documents handed to it one by one.
+// - FramingOverBareParse: a stream of messages cut from 1024-byte reads and decoded by the
+//   framer, against TinyXML parsing the same documents handed to it one by one. Typical
+//   messages, and maps large enough (over 64 elements) that the nesting check reads them
+//   through.
 // - OneChunkOverManyChunks: 2,000 messages in one chunk of about 256 KiB against the same
 //   messages in 2,000 chunks; a framer that moved or searched the buffer from its start for
 //   every message would make the single chunk quadratic.
@@ -62,7 +64,7 @@ TiXmlElement shape(const char* name, int id, double x, double y, double radius) 
     return element;
 }
 
-TiXmlElement smallMap() {
+TiXmlElement map(int pucks) {
     TiXmlElement rect("Rect");
     for (const char* corner : {"x0", "y0"}) rect.SetDoubleAttribute(corner, 0.0);
     rect.SetDoubleAttribute("x1", 4000.0);
@@ -74,7 +76,7 @@ TiXmlElement smallMap() {
     TiXmlElement robot = shape("Vandrel", 1, 1520.25, 980.5, 180.0);
     robot.SetDoubleAttribute("theta", 1.5708);
     objects.InsertEndChild(robot);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < pucks; ++i) {
         objects.InsertEndChild(shape("Puck", 10 + i, 400.0 + 300.0 * i, 2200.0 - 150.0 * i, 35.0));
     }
     objects.InsertEndChild(shape("Drehteil", 20, 3100.0, 450.0, 60.0));
@@ -93,16 +95,23 @@ TiXmlElement smallMap() {
     return map;
 }
 
-// Documents of a message stream, without their terminators.
-std::vector<std::string> typicalDocuments(std::size_t count) {
-    const std::vector<std::string> kinds = {frameMessage(drivePathCommand()),
-                                            frameMessage(robotStatus()), frameMessage(smallMap())};
+std::string withoutTerminator(const std::string& framed) {
+    return framed.substr(0, framed.size() - std::strlen(MessageTerminator));
+}
+
+// Documents of a message stream, without their terminators: a drive command, an
+// announcement and a small map, in turn.
+std::vector<std::string> typicalDocuments() {
+    const std::vector<std::string> kinds = {withoutTerminator(frameMessage(drivePathCommand())),
+                                            withoutTerminator(frameMessage(robotStatus())),
+                                            withoutTerminator(frameMessage(map(4)))};
     std::vector<std::string> documents;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::string& framed = kinds[i % kinds.size()];
-        documents.push_back(framed.substr(0, framed.size() - std::strlen(MessageTerminator)));
-    }
+    for (std::size_t i = 0; i < 300; ++i) documents.push_back(kinds[i % kinds.size()]);
     return documents;
+}
+
+std::vector<std::string> largeMaps() {
+    return std::vector<std::string>(30, withoutTerminator(frameMessage(map(100))));
 }
 
 // A framed command padded to exactly `size` bytes.
@@ -150,8 +159,7 @@ void compare(benchmark::State& state, Measured measured, Baseline baseline) {
     state.counters["ratio"] = double(measuredTime.count()) / double(baselineTime.count());
 }
 
-void FramingOverBareParse(benchmark::State& state) {
-    const std::vector<std::string> documents = typicalDocuments(300);
+void FramingOverBareParse(benchmark::State& state, const std::vector<std::string>& documents) {
     std::string stream;
     for (const std::string& document : documents) stream += document + MessageTerminator;
 
@@ -168,7 +176,8 @@ void FramingOverBareParse(benchmark::State& state) {
         });
     state.counters["bytes"] = double(stream.size());
 }
-BENCHMARK(FramingOverBareParse)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(FramingOverBareParse, typical, typicalDocuments())->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(FramingOverBareParse, large_maps, largeMaps())->Unit(benchmark::kMicrosecond);
 
 void OneChunkOverManyChunks(benchmark::State& state) {
     constexpr std::size_t kMessages = 2000;
