@@ -1,0 +1,96 @@
+#pragma once
+// One connected TCP socket as a session sees it.
+//
+// Threads: the socket object is only ever touched on the thread that runs its I/O
+// service (the server's or the client's I/O thread). Operations of other threads are
+// posted there, so reads, writes, closes and a takeover's socket swap never race.
+// write(), close() and receive() may be called from any thread; receive() blocks and
+// must not be called on the I/O thread. Completion handlers keep the connection alive.
+// Ownership: held by its session through a shared pointer; owns the socket.
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/core/noncopyable.hpp>
+#include <boost/enable_shared_from_this.hpp>
+#include <boost/thread/condition_variable.hpp>
+#include <boost/thread/mutex.hpp>
+#include <boost/thread/thread_time.hpp>
+#include <cstddef>
+#include <deque>
+#include <string>
+
+namespace velk::net::tcp {
+
+class Connection : public boost::enable_shared_from_this<Connection>, private boost::noncopyable {
+  public:
+    using Socket = boost::asio::ip::tcp::socket;
+    using Endpoint = boost::asio::ip::tcp::endpoint;
+
+    // Reads the remote endpoint now; a socket that is no longer connected raises
+    // boost::system::system_error ("remote_endpoint"). Call on the I/O thread or before
+    // it runs.
+    explicit Connection(Socket socket);
+
+    // The peer's endpoint when the connection was made; a takeover keeps it.
+    const Endpoint& remoteEndpoint() const { return remote_; }
+
+    // Queues the bytes behind earlier writes and returns at once; writes never
+    // interleave. A failed write logs "error sending!".
+    void write(std::string bytes);
+
+    // Closes the socket on the I/O thread: a pending read then fails with
+    // operation_aborted, which the reader tells apart from the peer's end of stream.
+    void close();
+
+    // Blocks until up to `size` bytes arrived in `buffer`, or the read failed (the
+    // graceful end of stream is boost::asio::error::eof). Not on the I/O thread.
+    std::size_t receive(char* buffer, std::size_t size, boost::system::error_code& error);
+
+    // Starts one read; `handler(error, count)` runs on the I/O thread.
+    template <class Handler>
+    void asyncReceive(char* buffer, std::size_t size, Handler handler);
+
+    // Closes the socket directly: only on the I/O thread, or while no thread runs the
+    // I/O service.
+    void closeSocket();
+
+    // Takeover by a new socket from the same address (I/O thread). The old socket is
+    // closed, the endpoint kept, and a thread in awaitReplacement() woken.
+    void replaceSocket(Socket socket);
+    // Forgets an earlier replacement before the session is served again.
+    void clearReplaced();
+    // Blocks until a replacement arrived, `giveUp()` turns true on a wake(), or the
+    // deadline passed.
+    template <class GiveUp>
+    void awaitReplacement(const boost::system_time& deadline, GiveUp giveUp);
+    // Wakes awaitReplacement() to look at its give-up condition.
+    void wake();
+    bool replaced();
+
+  private:
+    void writeNext();
+
+    Socket socket_;  // I/O thread only
+    const Endpoint remote_;
+    std::deque<std::string> outgoing_;  // I/O thread only; the front is being written
+
+    boost::mutex replacementMutex_;  // after the session mutex in the lock order
+    boost::condition_variable replacementArrived_;
+    bool replaced_ = false;
+};
+
+template <class Handler>
+void Connection::asyncReceive(char* buffer, std::size_t size, Handler handler) {
+    auto self = shared_from_this();
+    boost::asio::post(socket_.get_executor(), [self, buffer, size, handler]() mutable {
+        self->socket_.async_read_some(boost::asio::buffer(buffer, size), std::move(handler));
+    });
+}
+
+template <class GiveUp>
+void Connection::awaitReplacement(const boost::system_time& deadline, GiveUp giveUp) {
+    boost::unique_lock<boost::mutex> lock(replacementMutex_);
+    replacementArrived_.timed_wait(lock, deadline, [&] { return replaced_ || giveUp(); });
+}
+
+}  // namespace velk::net::tcp

@@ -1,0 +1,89 @@
+#include "velk/net/tcp/connection.h"
+
+#include <boost/asio/write.hpp>
+#include <future>
+#include <memory>
+
+#include "velk/core/log.h"
+
+namespace velk::net::tcp {
+
+namespace {
+Connection::Endpoint remoteEndpointOf(const Connection::Socket& socket) {
+    boost::system::error_code error;
+    auto endpoint = socket.remote_endpoint(error);
+    if (error) throw boost::system::system_error(error, "remote_endpoint");
+    return endpoint;
+}
+}  // namespace
+
+Connection::Connection(Socket socket)
+    : socket_(std::move(socket)), remote_(remoteEndpointOf(socket_)) {}
+
+void Connection::write(std::string bytes) {
+    auto self = shared_from_this();
+    boost::asio::post(socket_.get_executor(), [self, bytes = std::move(bytes)]() mutable {
+        self->outgoing_.push_back(std::move(bytes));
+        if (self->outgoing_.size() == 1) self->writeNext();
+    });
+}
+
+void Connection::writeNext() {
+    auto self = shared_from_this();
+    boost::asio::async_write(socket_, boost::asio::buffer(outgoing_.front()),
+                             [self](const boost::system::error_code& error, std::size_t) {
+                                 if (error) core::Log::singleton() << "error sending!\n";
+                                 self->outgoing_.pop_front();
+                                 if (!self->outgoing_.empty()) self->writeNext();
+                             });
+}
+
+void Connection::close() {
+    auto self = shared_from_this();
+    boost::asio::post(socket_.get_executor(), [self] { self->closeSocket(); });
+}
+
+void Connection::closeSocket() {
+    boost::system::error_code error;
+    socket_.close(error);
+    if (error) core::Log::singleton() << "close failed: " << error.message() << '\n';
+}
+
+std::size_t Connection::receive(char* buffer, std::size_t size, boost::system::error_code& error) {
+    struct Outcome {
+        boost::system::error_code error;
+        std::size_t count;
+    };
+    auto done = std::make_shared<std::promise<Outcome>>();
+    auto outcome = done->get_future();
+    asyncReceive(buffer, size, [done](const boost::system::error_code& error, std::size_t count) {
+        done->set_value({error, count});
+    });
+    const Outcome result = outcome.get();
+    error = result.error;
+    return result.count;
+}
+
+void Connection::replaceSocket(Socket socket) {
+    boost::lock_guard<boost::mutex> lock(replacementMutex_);
+    replaced_ = true;
+    socket_ = std::move(socket);  // closes the old one
+    replacementArrived_.notify_all();
+}
+
+void Connection::clearReplaced() {
+    boost::lock_guard<boost::mutex> lock(replacementMutex_);
+    replaced_ = false;
+}
+
+bool Connection::replaced() {
+    boost::lock_guard<boost::mutex> lock(replacementMutex_);
+    return replaced_;
+}
+
+void Connection::wake() {
+    boost::lock_guard<boost::mutex> lock(replacementMutex_);
+    replacementArrived_.notify_all();
+}
+
+}  // namespace velk::net::tcp

@@ -1,0 +1,89 @@
+#include "velk/net/tcp/worker.h"
+
+#include <boost/asio/error.hpp>
+#include <exception>
+
+#include "velk/core/log.h"
+#include "velk/net/tcp/server_mt_impl.h"
+
+namespace velk::net::tcp {
+
+namespace {
+// An exception escaping a worker would end the process: a failing session callback
+// only ends its session.
+template <class Body>
+void guarded(Body body) {
+    try {
+        body();
+    } catch (const std::exception& e) {
+        core::Log::singleton() << "session callback failed: " << e.what() << '\n';
+    } catch (...) {
+        core::Log::singleton() << "session callback failed with an unknown exception\n";
+    }
+}
+}  // namespace
+
+void Worker::stop() {
+    {
+        boost::lock_guard<boost::mutex> lock(currentMutex_);
+        if (current_) current_->close();
+    }
+    Thread::stop();
+}
+
+void Worker::run() {
+    for (;;) {
+        Session::Pointer session;
+        try {
+            session = queue_.pop();
+        } catch (const core::memory::WaitAbortedException&) {
+        }
+        // A null session is the server's last word to a worker that missed the abort.
+        if (!session) {
+            core::Log::singleton() << "wait aborted\n";
+            return;
+        }
+        serve(session);
+        // Once the server closes, a worker takes no new session.
+        if (!running() || server_.isClosing()) return;
+    }
+}
+
+void Worker::serve(const Session::Pointer& session) {
+    {
+        boost::lock_guard<boost::mutex> lock(currentMutex_);
+        current_ = session;
+        // stop() may have looked for a session just before this one was taken.
+        if (server_.isClosing()) session->close();
+    }
+    guarded([&] { serveUntilEnd(session); });
+    guarded([&] { session->stateChanged(Disconnected); });
+    if (const auto connection = session->detach()) connection->close();
+}
+
+void Worker::serveUntilEnd(const Session::Pointer& session) {
+    const auto connection = session->connection();
+    if (!connection) return;
+    ConnectionState state = Connected;
+    for (;;) {
+        session->stateChanged(state);
+        connection->clearReplaced();
+        if (readUntilEnd(*session, *connection) == ReadEnd::EndOfStream) return;
+        if (!server_.takeoverEnabled()) return;
+        session->stateChanged(ConnectionLost);
+        if (!server_.awaitTakeover(session, *connection)) return;
+        state = Reconnected;
+    }
+}
+
+Worker::ReadEnd Worker::readUntilEnd(Session& session, Connection& connection) {
+    for (;;) {
+        boost::system::error_code error;
+        const auto count = connection.receive(session.buffer(), Session::bufferSize, error);
+        if (error)
+            return error == boost::asio::error::eof ? ReadEnd::EndOfStream : ReadEnd::Failure;
+        session.dataReceived(session.buffer(), count);
+    }
+}
+
+}  // namespace velk::net::tcp

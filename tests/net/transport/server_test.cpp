@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fake_peers.h"
+#include "log_capture.h"
+#include "process_resources.h"
+#include "recording_session.h"
+#include "velk/core/exception.h"
+#include "velk/net/tcp/server_mt_impl.h"
+#include "velk/net/xml_framer.h"
+#include "wait_for.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using velk::net::tcp::ServerMTImpl;
+using Lines = std::vector<std::string>;
+
+const std::string End = "<!-- END -->";
+
+class ServerTest : public ::testing::Test {
+  protected:
+    void openServer(std::uint32_t reconnectWait = 0, std::uint32_t workers = 1) {
+        server = std::make_unique<ServerMTImpl>(0, reconnectWait, workers, prototype);
+        server->open();
+    }
+    PeerSocket terminal() { return PeerSocket::connectTo(server->localPort()); }
+
+    LogCapture log;
+    Journal journal;
+    boost::shared_ptr<RecordingSession> prototype = RecordingSession::prototype(journal);
+    std::unique_ptr<ServerMTImpl> server;  // closed before the journal goes
+};
+
+// What a terminal sends, in slices with pauses between them, and what its session makes
+// of it before the closing <Last/> message.
+struct FramingCase {
+    const char* name;
+    std::vector<std::string> slices;
+    Lines expected;
+};
+
+class ServerFraming : public ServerTest, public ::testing::WithParamInterface<FramingCase> {};
+
+TEST_P(ServerFraming, MessagesAreCutFromTheStreamAndBadOnesReportedWithoutEndingTheLink) {
+    openServer();
+    auto peer = terminal();
+    for (const auto& slice : GetParam().slices) peer.trickle(slice, 1);
+    peer.send("<Last/>" + End);
+    ASSERT_TRUE(journal.waitFor("1 message Last"));
+
+    Lines expected{"Connected"};
+    expected.insert(expected.end(), GetParam().expected.begin(), GetParam().expected.end());
+    expected.push_back("message Last");
+    EXPECT_EQ(journal.of(1), expected);
+}
+
+std::string nested(int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "<a>";
+    for (int i = 0; i < depth; ++i) text += "</a>";
+    return text;
+}
+
+const std::string FormatError = "error wrong command format received";
+
+INSTANTIATE_TEST_SUITE_P(
+    Server, ServerFraming,
+    ::testing::Values(
+        FramingCase{"GluedMessages", {"<A/>" + End + "<B/>" + End}, {"message A", "message B"}},
+        FramingCase{
+            "TerminatorSplitAcrossSlices", {"<A x=\"1\"", "/><!-- E", "ND -->"}, {"message A"}},
+        FramingCase{"DeclarationAndCommentsBeforeTheElement",
+                    {"<?xml version=\"1.0\"?><!-- note -->\n  <A/>" + End},
+                    {"message A"}},
+        FramingCase{"OnlyAComment", {"<!-- note -->" + End}, {FormatError}},
+        FramingCase{"EmptyDocument", {"<A/>" + End + End}, {"message A", FormatError}},
+        FramingCase{"Garbage", {"\x01\xff<<garbage>>" + End}, {FormatError}},
+        FramingCase{"NestedDeeperThanTheStackAllows", {nested(20000) + End}, {FormatError}},
+        FramingCase{"LeadByteAtTheEndOfTheDocument", {"<Cm id=\"m\xEF" + End}, {FormatError}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A message of exactly `size` bytes, terminator included.
+std::string messageOfSize(std::size_t size) {
+    const std::string head = "<A v=\"";
+    const std::string tail = "\"/>" + End;
+    return head + std::string(size - head.size() - tail.size(), 'x') + tail;
+}
+
+TEST_F(ServerTest, AMessageAtTheLimitIsAcceptedAndOneByteMoreIsDropped) {
+    openServer();
+    auto peer = terminal();
+    peer.send(messageOfSize(velk::net::XmlFramer::Limit));
+    ASSERT_TRUE(journal.waitFor("1 message A"));
+    peer.send(messageOfSize(velk::net::XmlFramer::Limit + 1));
+    ASSERT_TRUE(journal.waitFor("1 error command too long"));
+    peer.send("<Last/>" + End);
+    ASSERT_TRUE(journal.waitFor("1 message Last"));
+    EXPECT_EQ(journal.of(1),
+              (Lines{"Connected", "message A", "error command too long", "message Last"}));
+}
+
+TEST_F(ServerTest, AGracefulCloseGivesConnectedThenDisconnected) {
+    openServer(4);
+    auto peer = terminal();
+    ASSERT_TRUE(journal.waitFor("1 Connected"));
+    peer.drop();
+    ASSERT_TRUE(journal.waitFor("1 Disconnected"));
+    EXPECT_EQ(journal.of(1), (Lines{"Connected", "Disconnected"}));
+}
+
+TEST_F(ServerTest, ANewConnectionFromTheSameAddressWithinTheWaitTakesTheSessionOver) {
+    openServer(4);
+    auto first = terminal();
+    first.send("<A/>" + End);
+    ASSERT_TRUE(journal.waitFor("1 message A"));
+    first.reset();
+    ASSERT_TRUE(journal.waitFor("1 ConnectionLost"));
+
+    auto second = terminal();
+    second.send("<B/>" + End);
+    ASSERT_TRUE(journal.waitFor("1 message B"));
+    prototype->clone(1)->send("reply");
+    EXPECT_EQ(second.receive("reply"), "reply");
+    second.drop();
+    ASSERT_TRUE(journal.waitFor("1 Disconnected"));
+
+    EXPECT_EQ(journal.of(1), (Lines{"Connected", "message A", "ConnectionLost", "Reconnected",
+                                    "message B", "Disconnected"}));
+    EXPECT_EQ(prototype->clone(2), nullptr);
+}
+
+TEST_F(ServerTest, AfterTheWaitALostSessionEndsAndANewConnectionGetsANewSession) {
+    openServer(1);
+    auto lost = terminal();
+    ASSERT_TRUE(journal.waitFor("1 Connected"));
+    lost.reset();
+    ASSERT_TRUE(journal.waitFor("1 Disconnected", 5s));
+    EXPECT_EQ(journal.of(1), (Lines{"Connected", "ConnectionLost", "Disconnected"}));
+
+    auto later = terminal();
+    EXPECT_TRUE(journal.waitFor("2 Connected"));
+}
+
+TEST_F(ServerTest, OneWorkerServesASecondTerminalOnlyAfterTheFirstEnded) {
+    openServer();
+    auto first = terminal();
+    ASSERT_TRUE(journal.waitFor("1 Connected"));
+    auto second = terminal();
+    second.send("<B/>" + End);
+    EXPECT_FALSE(journal.waitFor("2 Connected", 200ms));
+
+    first.drop();
+    ASSERT_TRUE(journal.waitFor("2 message B"));
+    EXPECT_EQ(journal.of(2), (Lines{"Connected", "message B"}));
+}
+
+TEST_F(ServerTest, SendReachesThePeerAndFailsOnceTheSessionHasEnded) {
+    openServer();
+    auto peer = terminal();
+    ASSERT_TRUE(journal.waitFor("1 Connected"));
+    const auto session = prototype->clone(1);
+    session->send("first,");
+    session->send("second");
+    EXPECT_EQ(peer.receive("first,second"), "first,second");
+
+    peer.drop();
+    ASSERT_TRUE(waitFor([&] { return !session->isConnected(); }));
+    for (auto use : {+[](RecordingSession& s) { s.send("late"); },
+                     +[](RecordingSession& s) { s.remoteEndpoint(); }}) {
+        try {
+            use(*session);
+            ADD_FAILURE() << "no exception";
+        } catch (const velk::core::Exception& e) {
+            EXPECT_EQ(e.getMessage(), "not connected");
+        }
+    }
+}
+
+TEST_F(ServerTest, ACallbackThatThrowsEndsOnlyItsSession) {
+    openServer();
+    auto first = terminal();
+    first.send("<Throw/>" + End);
+    ASSERT_TRUE(journal.waitFor("1 Disconnected"));
+    EXPECT_TRUE(first.closedByPeer());
+    EXPECT_EQ(log.linesWith("session callback failed: told to throw").size(), 1u);
+
+    auto second = terminal();
+    second.send("<B/>" + End);
+    EXPECT_TRUE(journal.waitFor("2 message B"));
+}
+
+TEST_F(ServerTest, ClosingEndsTheSessionInAReadAndJoinsEveryThread) {
+    const auto threadsBefore = runningThreads();
+    openServer(4, 2);
+    auto peer = terminal();
+    ASSERT_TRUE(journal.waitFor("1 Connected"));
+
+    auto closing = std::async(std::launch::async, [&] { server->close(); });
+    ASSERT_EQ(closing.wait_for(3s), std::future_status::ready);  // well before the 4 s wait
+    EXPECT_EQ(journal.of(1), (Lines{"Connected", "ConnectionLost", "Disconnected"}));
+    EXPECT_EQ(log.linesWith("wait aborted").size(), 1u);  // the idle worker
+    EXPECT_TRUE(peer.closedByPeer());
+    EXPECT_TRUE(waitFor([&] { return runningThreads() == threadsBefore; }));
+}
+
+TEST_F(ServerTest, AFailedAcceptIsRetriedInsteadOfEndingAccepting) {
+    openServer();
+    const int waiting = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(waiting, 0);
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const rlimit full = limit;
+    // Descriptors are numbered from the lowest free one: below it, every number is taken.
+    const int lowestFree = ::dup(0);
+    ::close(lowestFree);
+    limit.rlim_cur = static_cast<rlim_t>(lowestFree);  // no room for the accepted socket
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(server->localPort());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool connected =
+        ::connect(waiting, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    const bool refused = waitFor([&] { return !log.linesWith("accept failed: ").empty(); });
+    ::setrlimit(RLIMIT_NOFILE, &full);
+    ASSERT_TRUE(connected);
+    ASSERT_TRUE(refused);
+
+    EXPECT_TRUE(journal.waitFor("1 Connected"));
+    ::close(waiting);
+    EXPECT_TRUE(journal.waitFor("1 Disconnected"));
+}
+
+TEST_F(ServerTest, OpeningOnATakenPortFailsWithTheCause) {
+    FakeObserver occupant;
+    ServerMTImpl taken(occupant.port(), 0, 1, prototype);
+    try {
+        taken.open();
+        ADD_FAILURE() << "opened a taken port";
+    } catch (const velk::core::Exception& e) {
+        EXPECT_EQ(e.getMessage().rfind("Could not open tcp server: bind: ", 0), 0u) << e.what();
+    }
+}
+
+}  // namespace
