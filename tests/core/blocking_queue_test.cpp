@@ -46,6 +46,16 @@ TEST(BlockingQueue, ReturnsElementsInPushOrder) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(*queue.pop(), i);
 }
 
+TEST(BlockingQueue, TakeAllEmptiesTheQueueInPushOrderWithoutWaiting) {
+    Queue queue;
+    EXPECT_TRUE(queue.takeAll().empty());
+    for (int i = 0; i < 3; ++i) queue.push(item(i));
+    const auto taken = queue.takeAll();
+    ASSERT_EQ(taken.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(*taken[i], i);
+    EXPECT_TRUE(queue.takeAll().empty());
+}
+
 TEST(BlockingQueue, APushWakesABlockedPop) {
     Queue queue;
     auto poppers = blockedPoppers(queue, 1);

@@ -40,6 +40,10 @@ ClientImpl::~ClientImpl() {
 
 void ClientImpl::connect() {
     if (session_->isConnected()) return;
+    // What is bound to the previous I/O service goes before it.
+    attempt_.reset();
+    retryTimer_.reset();
+    work_.reset();
     io_ = std::make_unique<boost::asio::io_context>();
     work_.emplace(io_->get_executor());
     retryTimer_ = std::make_unique<boost::asio::steady_timer>(*io_);

@@ -76,6 +76,11 @@ void ServerMTImpl::close() {
     work_.reset();
     io_.stop();
     Thread::stop();
+    // No thread runs the I/O service any more. Sessions never served may outlive the
+    // server in other hands; their sockets must not outlive the service.
+    for (const auto& session : queue_.takeAll())
+        if (const auto connection = session ? session->detach() : nullptr)
+            connection->closeSocket();
     acceptor_.reset();
     boundPort_ = 0;
     closed_ = true;
@@ -137,16 +142,32 @@ bool ServerMTImpl::handOver(Socket& socket) {
     return false;
 }
 
+// Membership of the waiting set for one takeover wait.
+class ServerMTImpl::WaitingEntry {
+  public:
+    WaitingEntry(ServerMTImpl& server, Session::Pointer session)
+        : server_(server), session_(std::move(session)) {
+        boost::lock_guard<boost::mutex> lock(server_.waitingMutex_);
+        server_.waiting_.insert(session_);
+    }
+    ~WaitingEntry() {
+        boost::lock_guard<boost::mutex> lock(server_.waitingMutex_);
+        server_.waiting_.erase(session_);
+    }
+
+  private:
+    ServerMTImpl& server_;
+    const Session::Pointer session_;
+};
+
 bool ServerMTImpl::awaitTakeover(const Session::Pointer& session, Connection& connection) {
     {
-        boost::lock_guard<boost::mutex> lock(waitingMutex_);
-        waiting_.insert(session);
-    }
-    connection.awaitReplacement(core::getTimeoutXTime(reconnectWait_),
-                                [this] { return closing_.load(); });
-    {
-        boost::lock_guard<boost::mutex> lock(waitingMutex_);
-        waiting_.erase(session);
+        // Waiting before the session hears of the loss: a peer that comes back at once
+        // is not missed.
+        const WaitingEntry entry(*this, session);
+        session->stateChanged(ConnectionLost);
+        connection.awaitReplacement(core::getTimeoutXTime(reconnectWait_),
+                                    [this] { return closing_.load(); });
     }
     // A takeover between the deadline and leaving the waiting set still counts.
     return connection.replaced();

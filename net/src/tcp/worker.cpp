@@ -69,9 +69,7 @@ void Worker::serveUntilEnd(const Session::Pointer& session) {
         session->stateChanged(state);
         connection->clearReplaced();
         if (readUntilEnd(*session, *connection) == ReadEnd::EndOfStream) return;
-        if (!server_.takeoverEnabled()) return;
-        session->stateChanged(ConnectionLost);
-        if (!server_.awaitTakeover(session, *connection)) return;
+        if (!server_.takeoverEnabled() || !server_.awaitTakeover(session, *connection)) return;
         state = Reconnected;
     }
 }

@@ -129,6 +129,18 @@ TEST_F(ClientTest, CloseGivesOneDisconnectedAndNoReadError) {
     EXPECT_EQ(journal.of(0), (Lines{"Connected", "Disconnected"}));
 }
 
+TEST_F(ClientTest, ConnectAfterCloseLinksAgain) {
+    clientTo("127.0.0.1", observer.port()).connect();
+    const auto first = observer.accept();
+    client->close();
+    client->connect();
+    auto second = observer.accept();
+    ASSERT_TRUE(second);
+    second->send("<A/>" + End);
+    ASSERT_TRUE(journal.waitFor("0 message A"));
+    EXPECT_EQ(journal.of(0), (Lines{"Connected", "Disconnected", "Connected", "message A"}));
+}
+
 TEST_F(ClientTest, ConnectOnAConnectedSessionDoesNothing) {
     clientTo("127.0.0.1", observer.port()).connect();
     client->connect();

@@ -13,6 +13,7 @@
 #include <boost/thread/condition_variable.hpp>
 #include <boost/thread/mutex.hpp>
 #include <deque>
+#include <utility>
 
 #include "velk/core/exception.h"
 #include "velk/core/time.h"
@@ -60,6 +61,13 @@ class BlockingQueue : private boost::noncopyable {
         Element front = std::move(elements_.front());
         elements_.pop_front();
         return front;
+    }
+
+    // Removes and returns every element at once, without waiting: what an owner
+    // shutting down still has to release.
+    std::deque<Element> takeAll() {
+        boost::lock_guard<boost::mutex> lock(mutex_);
+        return std::exchange(elements_, {});
     }
 
     // Wakes every thread blocked in pop() into WaitAbortedException and returns once none

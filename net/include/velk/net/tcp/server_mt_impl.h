@@ -54,8 +54,8 @@ class ServerMTImpl : public core::Thread {
     // For the workers: whether close() has begun, and the takeover of a lost session.
     bool isClosing() const { return closing_; }
     bool takeoverEnabled() const { return reconnectWait_ != 0; }
-    // Blocks until a new connection from the session's address took it over (true),
-    // the wait ran out or the server is closing (false).
+    // Reports ConnectionLost to the session, then blocks until a new connection from its
+    // address took it over (true), the wait ran out or the server is closing (false).
     bool awaitTakeover(const Session::Pointer& session, Connection& connection);
 
   protected:
@@ -63,6 +63,7 @@ class ServerMTImpl : public core::Thread {
 
   private:
     using Socket = Session::Socket;
+    class WaitingEntry;
 
     void startAccept();
     void accepted(const boost::system::error_code& error, Socket socket);
