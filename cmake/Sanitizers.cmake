@@ -2,7 +2,9 @@ if(TAVRIN_SANITIZE_THREAD AND TAVRIN_SANITIZE_ADDRESS)
     message(FATAL_ERROR "ThreadSanitizer and AddressSanitizer cannot be combined; pick one")
 endif()
 if(TAVRIN_SANITIZE_THREAD)
-    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    # -Wno-tsan: Boost.Asio's headers use standalone fences, which the sanitizer does not
+    # model; the compiler warns about every translation unit that includes them.
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -Wno-tsan)
     add_link_options(-fsanitize=thread)
 endif()
 if(TAVRIN_SANITIZE_ADDRESS)

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <thread>
 
 inline std::size_t entriesOf(const char* directory) {
     std::size_t count = 0;
@@ -15,6 +16,13 @@ inline std::size_t entriesOf(const char* directory) {
 inline std::size_t openDescriptors() {
     return entriesOf("/proc/self/fd");
 }
+// ThreadSanitizer starts a helper thread of its own at the process's first thread
+// creation; one throwaway thread first keeps that out of the count.
 inline std::size_t runningThreads() {
+    static const bool runtimeThreadsStarted = [] {
+        std::thread([] {}).join();
+        return true;
+    }();
+    (void)runtimeThreadsStarted;
     return entriesOf("/proc/self/task");
 }
