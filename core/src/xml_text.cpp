@@ -12,10 +12,6 @@ namespace velk::core::xml {
 
 namespace {
 
-// TinyXML reads at most a few bytes beyond a UTF-8 lead byte; four NULs cover the longest
-// sequence it will try to follow.
-constexpr std::size_t kSafetyPadding = 4;
-
 // One classic-locale stream per thread, reused: building a stream per number costs more
 // than the extraction itself on maps with hundreds of attributes.
 std::istringstream& classicInput(const std::string& text) {
@@ -113,9 +109,13 @@ Number read(const std::string& text) {
 }  // namespace
 
 bool parse(TiXmlDocument& document, const char* text, std::size_t size) {
-    std::vector<char> padded(size + kSafetyPadding, '\0');
+    std::vector<char> padded(size + ParsePadding, '\0');
     std::copy(text, text + size, padded.begin());
-    document.Parse(padded.data(), nullptr, TIXML_ENCODING_UTF8);
+    return parsePadded(document, padded.data());
+}
+
+bool parsePadded(TiXmlDocument& document, const char* text) {
+    document.Parse(text, nullptr, TIXML_ENCODING_UTF8);
     return !document.Error();
 }
 

@@ -37,9 +37,6 @@ class TavrinForum : public plugin::simulation::Device {
     void logMessage(const std::string& text);
 
   private:
-    std::mutex runMutex_;
-    bool running_ = false;
-
     std::mutex linkMutex_;
     bool deviceConnected_ = false;
 

@@ -4,22 +4,14 @@ TavrinForum::TavrinForum(plugin::simulation::DeviceDelegate& delegate,
                          plugin::simulation::Device* parent)
     : plugin::simulation::Device(delegate, parent) {}
 
-// The observer link, the terminal server and the map exchange attach to these operations;
-// until they are connected the device publishes and reads nothing.
+// The observer link, the terminal server, the map exchange and the program run attach to
+// these operations; until they do, the device links, publishes and reads nothing.
 void TavrinForum::connectDevice() {}
 void TavrinForum::disconnectDevice() {}
+void TavrinForum::start() {}
+void TavrinForum::stop() {}
 void TavrinForum::publishInputs() {}
 void TavrinForum::processOutputs() {}
-
-void TavrinForum::start() {
-    std::lock_guard<std::mutex> lock(runMutex_);
-    running_ = true;
-}
-
-void TavrinForum::stop() {
-    std::lock_guard<std::mutex> lock(runMutex_);
-    running_ = false;
-}
 
 TavrinForum::Variant TavrinForum::directExec(const Variant& command, const Variant& value) {
     switch (command.holds<int>() ? command.value<int>() : 0) {

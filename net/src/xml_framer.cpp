@@ -11,10 +11,8 @@ namespace {
 
 constexpr char kTerminator[] = "<!-- END -->";
 constexpr std::size_t kTerminatorLength = sizeof kTerminator - 1;
-
-// TinyXML may read up to three bytes past the NUL that ends its text.
-constexpr std::size_t kNulPadding = 4;
-static_assert(kTerminatorLength >= kNulPadding, "the padding is written over the terminator");
+static_assert(kTerminatorLength >= core::xml::ParsePadding,
+              "the parser's padding is written over the terminator");
 
 }  // namespace
 
@@ -57,12 +55,12 @@ XmlFramer::Frame XmlFramer::next() {
 
 XmlFramer::Frame XmlFramer::decode(char* text, std::size_t size) const {
     // The document's terminator is consumed with it, so its first bytes can become the NULs
-    // that let the nesting check read the document in place.
-    std::fill_n(text + size, kNulPadding, '\0');
+    // that let the nesting check and the parser read the document in place.
+    std::fill_n(text + size, core::xml::ParsePadding, '\0');
     if (nestsDeeperThan(text, size, NestingLimit)) return Frame(formatError_);
 
     auto document = std::make_unique<TiXmlDocument>();
-    if (!core::xml::parse(*document, text, size)) return Frame(formatError_);
+    if (!core::xml::parsePadded(*document, text)) return Frame(formatError_);
     // Declarations and comments may precede the element.
     const TiXmlElement* element = document->FirstChildElement();
     if (!element) return Frame(formatError_);

@@ -12,13 +12,19 @@ class TiXmlDocument;
 
 namespace velk::core::xml {
 
-// Parses `size` bytes of text into `document`. TinyXML can follow a multi-byte UTF-8 lead
-// byte at the very end of its input past the terminating NUL, so the text is first copied
-// into a buffer followed by several NUL bytes. Returns false when the text does not parse.
+// TinyXML can follow a multi-byte UTF-8 lead byte at the very end of its input past the
+// terminating NUL, so every text it parses must be followed by this many NUL bytes.
+constexpr std::size_t ParsePadding = 4;
+
+// Parses `size` bytes of text into `document`, from a padded copy of the text. Returns
+// false when the text does not parse.
 bool parse(TiXmlDocument& document, const char* text, std::size_t size);
 inline bool parse(TiXmlDocument& document, const std::string& text) {
     return parse(document, text.data(), text.size());
 }
+// Parses text the caller has already placed in a buffer where ParsePadding NUL bytes
+// follow it, without copying it.
+bool parsePadded(TiXmlDocument& document, const char* text);
 
 // Decimal integer, as `stream << value` prints it.
 std::string formatInt(int value);
