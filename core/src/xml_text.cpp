@@ -1,12 +1,12 @@
 #include "velk/core/xml_text.h"
 
+#include <tinyxml.h>
+
 #include <charconv>
 #include <locale>
 #include <sstream>
 #include <type_traits>
 #include <vector>
-
-#include <tinyxml.h>
 
 namespace velk::core::xml {
 
@@ -44,8 +44,12 @@ Number extract(const std::string& text) {
     return value;
 }
 
-bool isClassicSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isClassicSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 const char* skipDigits(const char* p, const char* end) {
     while (p != end && isDigit(*p)) ++p;
@@ -119,9 +123,17 @@ bool parsePadded(TiXmlDocument& document, const char* text) {
     return !document.Error();
 }
 
-std::string formatInt(int value) { return format(value); }
-std::string formatFloat(float value) { return format(value); }
-int readInt(const std::string& text) { return read<int>(text); }
-float readFloat(const std::string& text) { return read<float>(text); }
+std::string formatInt(int value) {
+    return format(value);
+}
+std::string formatFloat(float value) {
+    return format(value);
+}
+int readInt(const std::string& text) {
+    return read<int>(text);
+}
+float readFloat(const std::string& text) {
+    return read<float>(text);
+}
 
 }  // namespace velk::core::xml
