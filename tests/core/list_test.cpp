@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 using velk::core::List;
@@ -24,6 +25,19 @@ TEST(List, ACopyIsASnapshotThatLaterChangesOfEitherSideDoNotReach) {
     other.clear();
     EXPECT_TRUE(other.empty());
     EXPECT_EQ(snapshot.size(), 2u);
+}
+
+TEST(List, AMovedFromListIsEmptyAndUsable) {
+    List<int> source{1, 2};
+    List<int> moved = std::move(source);
+    EXPECT_EQ(contents(moved), (std::vector<int>{1, 2}));
+    EXPECT_TRUE(source.empty());
+    source.append(3);
+    EXPECT_EQ(contents(source), (std::vector<int>{3}));
+
+    moved = std::move(source);
+    EXPECT_EQ(contents(moved), (std::vector<int>{3}));
+    EXPECT_EQ(source.size(), 0u);
 }
 
 TEST(List, ChangingAnUnsharedListKeepsItsStorage) {

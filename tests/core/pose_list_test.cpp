@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+#include <utility>
+
 using velk::navigation::Pose;
 using velk::navigation::PoseList;
 
@@ -16,7 +19,7 @@ TEST(PoseList, CopiesShareUntilWrittenAndNeverWriteThrough) {
     EXPECT_EQ(copy.size(), 3u);
 
     PoseList second = original;
-    second[0] = Pose::at(9, 9);
+    second.set(0, Pose::at(9, 9));
     EXPECT_EQ(original[0], Pose::at(1, 1));
     EXPECT_EQ(second[0], Pose::at(9, 9));
 }
@@ -25,7 +28,7 @@ TEST(PoseList, WritingAnUnsharedListMakesNoCopy) {
     PoseList list{Pose::at(1, 1)};
     const auto* before = list.implementation();
     list.insert(0, Pose::at(0, 0));
-    list[1] = Pose::at(5, 5);
+    list.set(1, Pose::at(5, 5));
     list.erase(0, 1);
     EXPECT_EQ(list.implementation(), before);
     ASSERT_EQ(list.size(), 1u);
@@ -38,6 +41,34 @@ TEST(PoseList, ReadingASharedListMakesNoCopy) {
     EXPECT_EQ(copy[0], Pose::at(1, 1));
     EXPECT_EQ(copy.size(), 1u);
     EXPECT_EQ(copy.implementation(), list.implementation());
+}
+
+TEST(PoseList, IndexingAMutableSharedListReadsWithoutCopying) {
+    PoseList list{Pose::at(1, 1)};
+    const PoseList copy = list;
+    const Pose first = list[0];
+    EXPECT_EQ(first, Pose::at(1, 1));
+    EXPECT_EQ(list.implementation(), copy.implementation());
+}
+
+TEST(PoseList, HandsOutNoElementReferenceThatCouldWriteIntoALaterCopy) {
+    // A writable reference taken before a copy would reach the copy's poses too.
+    EXPECT_TRUE((std::is_same_v<decltype(std::declval<PoseList&>()[0]), const Pose&>));
+}
+
+TEST(PoseList, AMovedFromListIsEmptyAndUsable) {
+    PoseList source{Pose::at(1, 1), Pose::at(2, 2)};
+    const PoseList moved = std::move(source);
+    EXPECT_EQ(moved.size(), 2u);
+    EXPECT_TRUE(source.empty());
+    source.append(Pose::at(3, 3));
+    EXPECT_EQ(source, PoseList{Pose::at(3, 3)});
+
+    PoseList target{Pose::at(4, 4)};
+    target = std::move(source);
+    EXPECT_EQ(target, PoseList{Pose::at(3, 3)});
+    EXPECT_TRUE(source.empty());
+    EXPECT_EQ(moved.size(), 2u);
 }
 
 TEST(PoseList, ResizePadsWithNullPosesAndTruncatesFromTheEnd) {

@@ -22,6 +22,20 @@ class SharedBase {
   protected:
     SharedBase() : impl_(boost::make_shared<Impl>()) {}
     explicit SharedBase(boost::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
+    SharedBase(const SharedBase&) = default;
+    SharedBase& operator=(const SharedBase&) = default;
+    // A moved-from handle stays usable: it gets a fresh empty implementation instead of
+    // the null pointer a defaulted move would leave behind.
+    SharedBase(SharedBase&& other) : SharedBase() { impl_.swap(other.impl_); }
+    SharedBase& operator=(SharedBase&& other) {
+        if (this != &other) {
+            auto fresh = boost::make_shared<Impl>();
+            impl_ = std::move(other.impl_);
+            other.impl_ = std::move(fresh);
+        }
+        return *this;
+    }
+    ~SharedBase() = default;
 
     const Impl& impl() const { return *impl_; }
     // Write access: first takes a private deep copy if the implementation is shared.

@@ -29,6 +29,8 @@ class Vector : public SharedBase<VectorImpl<T>> {
     virtual ~Vector() = default;
     Vector(const Vector&) = default;
     Vector& operator=(const Vector&) = default;
+    Vector(Vector&&) = default;
+    Vector& operator=(Vector&&) = default;
 
     std::size_t size() const { return items().size(); }
     bool empty() const { return items().empty(); }
@@ -37,8 +39,9 @@ class Vector : public SharedBase<VectorImpl<T>> {
     const_iterator begin() const { return items().begin(); }
     const_iterator end() const { return items().end(); }
 
-    // Every change below first detaches a shared implementation.
-    T& operator[](std::size_t i) { return this->mutableImpl().items[i]; }
+    // Every change below first detaches a shared implementation. There is deliberately
+    // no mutable element reference: reading through one would detach for nothing, and
+    // a reference kept past a later copy would write into that copy as well.
     void set(std::size_t i, const T& value) { this->mutableImpl().items.at(i) = value; }
     void append(const T& value) { this->mutableImpl().items.push_back(value); }
     void insert(std::size_t position, const T& value) {
