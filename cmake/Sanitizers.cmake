@@ -12,3 +12,12 @@ if(TAVRIN_SANITIZE_ADDRESS)
                         -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Shared libraries and plug-ins are linked with --no-undefined, so that a missing symbol
+# shows at link time rather than at load time. clang links a sanitizer's runtime into
+# executables only, and a library finds the runtime's symbols in the executable that
+# loads it, so under clang sanitizer builds link their libraries without that check.
+set(TAVRIN_LINK_NO_UNDEFINED -Wl,--no-undefined)
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND (TAVRIN_SANITIZE_THREAD OR TAVRIN_SANITIZE_ADDRESS))
+    set(TAVRIN_LINK_NO_UNDEFINED "")
+endif()

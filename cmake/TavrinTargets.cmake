@@ -14,7 +14,7 @@ function(tavrin_library)
         $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
     target_link_libraries(${ARG_NAME} PUBLIC ${ARG_LINKS})
     if(ARG_SHARED)
-        target_link_options(${ARG_NAME} PRIVATE -Wl,--no-undefined)
+        target_link_options(${ARG_NAME} PRIVATE ${TAVRIN_LINK_NO_UNDEFINED})
     endif()
     install(TARGETS ${ARG_NAME} EXPORT TavrinTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -36,7 +36,7 @@ function(tavrin_plugin NAME)
         LIBRARY_OUTPUT_DIRECTORY ${TAVRIN_PLUGIN_OUTPUT_DIRECTORY}
         BUILD_RPATH "$ORIGIN/../.."
         INSTALL_RPATH "$ORIGIN/../..")
-    target_link_options(${NAME} PRIVATE -Wl,--no-undefined)
+    target_link_options(${NAME} PRIVATE ${TAVRIN_LINK_NO_UNDEFINED})
     install(TARGETS ${NAME} LIBRARY DESTINATION ${TAVRIN_PLUGIN_INSTALL_DIR})
 endfunction()
 
