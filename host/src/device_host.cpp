@@ -9,16 +9,18 @@ DeviceHost::DeviceHost(int robotId, Console& console) : console_(console), deleg
     }
 }
 
-DeviceHost::~DeviceHost() {
-    destroyDevice();
-}
-
-void DeviceHost::createDevice(plugin::simulation::Interface& plugin,
-                              const std::string& pluginName) {
-    device_.reset(plugin.loadDevice(DeviceName, delegate_, nullptr));
-    if (!device_)
-        throw HostError("plug-in " + pluginName + " does not serve the device \"" + DeviceName +
-                        "\"");
+void DeviceHost::createDevice(std::unique_ptr<PluginLibrary> library) {
+    if (library_) throw HostError("the host already has a device");
+    library_ = std::move(library);
+    const std::string where = "plug-in " + library_->path();
+    try {
+        device_.reset(library_->simulationInterface().loadDevice(DeviceName, delegate_, nullptr));
+    } catch (const std::exception& e) {
+        // The exception's own code lives in the library, which may be gone by the time a
+        // caller reads it: only its text travels on.
+        throw HostError(where + " failed to create the device \"" + DeviceName + "\": " + e.what());
+    }
+    if (!device_) throw HostError(where + " does not serve the device \"" + DeviceName + "\"");
 }
 
 ValueType DeviceHost::typeOf(VariableKind kind, const std::string& name) const {

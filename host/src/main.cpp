@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -105,13 +106,9 @@ int runScript(const Options& options, Console& console) {
     }
     std::istream& commands = *options.script == "-" ? std::cin : file;
 
-    PluginLibrary library(pluginPath(options.plugins, kDevicePlugin));
-    host.createDevice(library.simulationInterface(), library.path());
+    host.createDevice(std::make_unique<PluginLibrary>(pluginPath(options.plugins, kDevicePlugin)));
     ScriptRunner runner(host, console, std::chrono::milliseconds(options.cycleMs));
-    const bool succeeded = runner.run(commands);
-    // The device's code lives in the library: it must go first.
-    host.destroyDevice();
-    return succeeded ? 0 : 1;
+    return runner.run(commands) ? 0 : 1;
 }
 
 }  // namespace

@@ -104,6 +104,26 @@ TEST(Runner, ReportsALibraryWithoutTheEntry) {
                                     "pluginSimulationInterface\n");
 }
 
+// Values the device wrote, and an exception its loader threw, hold code of the plug-in:
+// the runner must be done with them before it unloads the library.
+TEST(Runner, ExitsCleanlyAfterTheDeviceWroteVariables) {
+    TempFile script("written.tavrin", "cycle 2\nget input connected\n");
+    const RunResult result =
+        runRunner({kRunner, "--plugins", TAVRIN_WRITING_DIR, "--script", script.path()});
+    EXPECT_EQ(result.status, 0) << result.errorText;
+    EXPECT_EQ(result.lines, (std::vector<std::string>{"ok", "input connected = true"}));
+}
+
+TEST(Runner, ReportsALoaderThatThrows) {
+    const RunResult result = runRunner(
+        {kRunner, "--plugins", TAVRIN_REFUSING_DIR, "--script", kExamples + "/variables.tavrin"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.errorText, std::string("tavrin-host: plug-in ") + TAVRIN_REFUSING_DIR +
+                                    "/device_tavrinforum_simulation.so failed to create the "
+                                    "device \"VELK GmbH Tavrin Dader\": the test device "
+                                    "refuses to load\n");
+}
+
 TEST(Runner, ReportsABadConfigurationLine) {
     TempFile config("bad.cfg", "RobotId = 1\nCommandPorts = 5000\n");
     const RunResult result = runRunner(

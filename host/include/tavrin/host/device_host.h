@@ -4,6 +4,10 @@
 //
 // Threads: every operation is called from the runner's thread. The HostListener face is
 // called from the device's threads and only prints.
+//
+// Ownership: the host owns the plug-in library, the device and the variable store. The
+// device and every value it wrote run code of the library, so the host destroys the
+// device first, then the store, and unloads the library last.
 
 #include <cstdint>
 #include <map>
@@ -14,6 +18,7 @@
 #include "plugin/simulation/interface.h"
 #include "tavrin/host/catalogue.h"
 #include "tavrin/host/console.h"
+#include "tavrin/host/plugin_library.h"
 
 namespace tavrin::host {
 
@@ -27,13 +32,11 @@ class DeviceHost : public plugin::simulation::HostListener {
 
     // Declares the catalogue with the defaults of `robotId`.
     DeviceHost(int robotId, Console& console);
-    // Destroys the device (which closes its links) before the host goes.
-    ~DeviceHost() override;
 
-    // Asks the plug-in for the device; throws HostError when it serves no such device.
-    void createDevice(plugin::simulation::Interface& plugin, const std::string& pluginName);
+    // Takes the library and asks its plug-in for the device; called once. Throws
+    // HostError when the plug-in serves no such device or its loader fails.
+    void createDevice(std::unique_ptr<PluginLibrary> library);
     plugin::simulation::Device& device() { return *device_; }
-    void destroyDevice() { device_.reset(); }
 
     // A value a user typed, converted to the variable's declared type. Throws HostError
     // for an undeclared name or a value of the wrong type.
@@ -54,6 +57,9 @@ class DeviceHost : public plugin::simulation::HostListener {
     void disconnected() override;
 
   private:
+    // Members are destroyed in reverse order: the device (which closes its links), then
+    // the values the device wrote, then the library whose code both of them use.
+    std::unique_ptr<PluginLibrary> library_;
     Console& console_;
     std::map<std::pair<VariableKind, std::string>, ValueType> types_;
     plugin::simulation::DeviceDelegate delegate_;

@@ -20,7 +20,9 @@ class HostListener {
 
 // The host's side of one device: its variable store and where its signals go. Units
 // bound to the device reach its inputs and outputs through the DeviceCallback face.
-// Owned by the host; outlives the device.
+// Owned by the host; outlives the device. The values the device wrote may run code of
+// the device's plug-in when they are dropped, so the delegate also goes before the host
+// unloads that plug-in.
 class DeviceDelegate : public DeviceCallback {
   public:
     explicit DeviceDelegate(HostListener& listener) : listener_(listener) {}

@@ -7,7 +7,8 @@
 namespace plugin::simulation {
 
 // The host's side of one unit: its own variables and, when the unit is bound to a
-// device, that device's callback. Owned by the host; outlives the unit.
+// device, that device's callback. Owned by the host; outlives the unit, and goes before
+// the host unloads the unit's plug-in, whose code the values the unit wrote may run.
 class UnitDelegate {
   public:
     explicit UnitDelegate(DeviceCallback* device = nullptr) : device_(device) {}
