@@ -32,7 +32,8 @@ class LiteralParser {
         const char c = text_[pos_];
         if (c == '"') return Variant(parseString());
         if (c == '[') return Variant(parsePoseList());
-        if (c == '-' || c == '+' || c == '.' || isDigit(c)) return parseNumber();
+        if (c == '-' || c == '+' || c == '.' || isDigit(c) || peekWord("nan") || peekWord("inf"))
+            return parseNumber();
         if (acceptWord("true")) return Variant(true);
         if (acceptWord("false")) return Variant(false);
         if (acceptWord("empty")) return Variant();
@@ -84,18 +85,26 @@ class LiteralParser {
         fail("unterminated string");
     }
 
+    // The number's text with at most one sign, which from_chars reads only as '-'. Letters
+    // belong to the token, so "12abc" is one malformed number rather than 12 and "abc".
+    // from_chars also reads "INF", "infinity" and "NaN": the literals spell only inf and nan.
     std::string_view numberToken() {
         skipBlanks();
         const std::size_t start = pos_;
         while (pos_ < text_.size() && isNumberChar(text_[pos_])) ++pos_;
         if (start == pos_) fail("expected a number");
-        return text_.substr(start, pos_ - start);
+        std::string_view token = text_.substr(start, pos_ - start);
+        const std::size_t body = token.front() == '+' || token.front() == '-' ? 1 : 0;
+        if (token.size() == body ||
+            !(isDigit(token[body]) || token[body] == '.' || isNonFiniteWord(token.substr(body))))
+            fail("malformed number");
+        if (token.front() == '+') token.remove_prefix(1);
+        return token;
     }
 
     Variant parseNumber() {
-        std::string_view token = numberToken();
-        if (token.find_first_of(".eE") != std::string_view::npos) return Variant(toFloat(token));
-        if (token.front() == '+') token.remove_prefix(1);
+        const std::string_view token = numberToken();
+        if (isFloatToken(token)) return Variant(toFloat(token));
         int value = 0;
         auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
         if (ec == std::errc::result_out_of_range) fail("integer out of range");
@@ -106,7 +115,6 @@ class LiteralParser {
     float parseFloat() { return toFloat(numberToken()); }
 
     float toFloat(std::string_view token) {
-        if (token.front() == '+') token.remove_prefix(1);
         float value = 0;
         auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
         if (ec == std::errc::result_out_of_range) fail("number out of range");
@@ -114,9 +122,18 @@ class LiteralParser {
         return value;
     }
 
+    // `unsignedToken`: the number's text after its sign.
+    static bool isNonFiniteWord(std::string_view unsignedToken) {
+        return unsignedToken == "nan" || unsignedToken == "inf";
+    }
+    // An 'n' marks nan and inf, the only words a number token may be.
+    static bool isFloatToken(std::string_view token) {
+        return token.find_first_of(".eEn") != std::string_view::npos;
+    }
+
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }
     static bool isNumberChar(char c) {
-        return isDigit(c) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.';
     }
 
     void skipBlanks() {
@@ -156,10 +173,20 @@ class LiteralParser {
     std::size_t pos_ = 0;
 };
 
+// The shortest text that reads back as the same float; a NaN's sign and payload carry no
+// value and are dropped.
 std::string printFloat(float value) {
+    if (std::isnan(value)) return "nan";
     char text[32];
-    auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 9);
+    auto [end, ec] = std::to_chars(text, text + sizeof text, value);
     return std::string(text, ec == std::errc() ? end : text);
+}
+
+// A float standing alone needs a '.' or an exponent, or it would read back as an int.
+std::string printFloatValue(float value) {
+    std::string text = printFloat(value);
+    if (std::isfinite(value) && text.find_first_of(".e") == std::string::npos) text += ".0";
+    return text;
 }
 
 std::string printPose(const Pose& pose) {
@@ -179,8 +206,9 @@ std::string printString(const std::string& value) {
     return text + "\"";
 }
 
+// Infinities match only themselves, and a NaN matches a NaN, so they can be waited for.
 bool near(float a, float b, float tolerance) {
-    return std::fabs(a - b) <= tolerance;
+    return a == b || (std::isnan(a) && std::isnan(b)) || std::fabs(a - b) <= tolerance;
 }
 
 bool posesMatch(const Pose& a, const Pose& b, float tolerance) {
@@ -201,8 +229,8 @@ std::string printLiteral(const Variant& value) {
     const std::type_info& type = value.type();
     if (value.isEmpty()) return "empty";
     if (type == typeid(bool)) return value.value<bool>() ? "true" : "false";
-    if (type == typeid(float)) return printFloat(value.value<float>());
-    if (type == typeid(double)) return printFloat(static_cast<float>(value.value<double>()));
+    if (type == typeid(float)) return printFloatValue(value.value<float>());
+    if (type == typeid(double)) return printFloatValue(static_cast<float>(value.value<double>()));
     if (type == typeid(std::string)) return printString(value.value<std::string>());
     if (type == typeid(Pose)) return printPose(value.value<Pose>());
     if (type == typeid(PoseList)) {

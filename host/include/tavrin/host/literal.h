@@ -3,7 +3,7 @@
 // every locale:
 //   true, false            bool
 //   -12                    int
-//   1.5, 2e3               float (a '.', 'e' or 'E' makes a float)
+//   1.5, 2e3, nan, -inf    float (a '.', 'e' or 'E' makes a float)
 //   "text"                 string, with \" and \\ escapes
 //   pose(X, Y, THETA)      pose with orientation; pose(X, Y) without; null: the null pose
 //   [pose(1, 2), null]     pose list
@@ -26,8 +26,10 @@ struct LiteralError : std::runtime_error {
 // Throws LiteralError naming what is wrong when `text` is not one literal.
 Variant parseLiteral(std::string_view text);
 
-// Prints a value in literal syntax; floats with up to 9 significant digits. A value of a
-// type the syntax has no form for prints as <TYPE-NAME>.
+// Prints a value in literal syntax. A float prints in the shortest form that reads back
+// as the same float, sign of zero included; standing alone it always shows a '.' or an
+// exponent (2000.0), so it reads back as a float and not an int. A value of a type the
+// syntax has no form for prints as <TYPE-NAME>.
 std::string printLiteral(const Variant& value);
 
 // Whether two values are equal for `wait`: same type, floats and pose fields within
