@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the framer, cut into chunks, and holds every decision against
 // TinyXML itself: a document is decoded exactly when TinyXML parses it to an element without
-// going deeper than the nesting limit, and nothing decoded is deeper than that.
+// going deeper than the parse entry's nesting limit, and nothing decoded is deeper than that.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +12,7 @@
 
 namespace {
 
+using velk::core::xml::NestingLimit;
 using velk::net::XmlFramer;
 
 // Past this size TinyXML itself might recurse too deeply to serve as the reference.
@@ -27,7 +28,7 @@ void frameInChunks(const std::string& bytes, std::size_t chunkSize) {
         framer.deliver(
             bytes.data() + at, std::min(chunkSize, bytes.size() - at),
             [](const TiXmlElement& element) {
-                check(velk::net::testing::elementDepth(element) <= XmlFramer::NestingLimit);
+                check(velk::core::xml::testing::elementDepth(element) <= NestingLimit);
             },
             [](const std::string&) {});
     }
@@ -53,10 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (bytes.size() <= kReferenceLimit &&
         bytes.find(velk::net::MessageTerminator) == std::string::npos) {
-        const velk::net::testing::ReferenceParse reference =
-            velk::net::testing::referenceParse(bytes);
-        check(decodesAlone(bytes) ==
-              (reference.element && reference.depth <= XmlFramer::NestingLimit));
+        const velk::core::xml::testing::ReferenceParse reference =
+            velk::core::xml::testing::referenceParse(bytes);
+        check(decodesAlone(bytes) == (reference.element && reference.depth <= NestingLimit));
     }
     return 0;
 }

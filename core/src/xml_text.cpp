@@ -8,6 +8,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "xml_nesting.h"
+
 namespace velk::core::xml {
 
 namespace {
@@ -110,17 +112,74 @@ Number read(const std::string& text) {
     return extract<Number>(text);
 }
 
+// The length of the well-formed UTF-8 sequence at `p`, or, when there is none, the negated
+// length of the maximal ill-formed part there: the longest prefix of a well-formed sequence,
+// or the one byte that cannot begin one (Unicode's table of well-formed byte sequences).
+int sequenceAt(const unsigned char* p, const unsigned char* end) {
+    const unsigned char lead = *p;
+    if (lead < 0x80) return 1;
+    int length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;   // no overlong forms
+        if (lead == 0xED) high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;   // no overlong forms
+        if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+    } else {
+        return -1;
+    }
+    for (int i = 1; i < length; ++i) {
+        if (p + i == end || p[i] < low || p[i] > high) return -i;
+        low = 0x80;
+        high = 0xBF;
+    }
+    return length;
+}
+
 }  // namespace
 
 bool parse(TiXmlDocument& document, const char* text, std::size_t size) {
     std::vector<char> padded(size + ParsePadding, '\0');
     std::copy(text, text + size, padded.begin());
-    return parsePadded(document, padded.data());
+    return parsePadded(document, padded.data(), size);
 }
 
-bool parsePadded(TiXmlDocument& document, const char* text) {
-    document.Parse(text, nullptr, TIXML_ENCODING_UTF8);
+bool parsePadded(TiXmlDocument& document, const char* text, std::size_t size) {
+    if (nestsDeeperThan(text, size, NestingLimit)) {
+        document.Clear();
+        document.ClearError();
+        document.SetError(TiXmlBase::TIXML_ERROR, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
+        return false;
+    }
+    document.Parse(text, nullptr, TIXML_DEFAULT_ENCODING);
     return !document.Error();
+}
+
+std::string toValidUtf8(const std::string& text) {
+    constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
+    const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = begin + text.size();
+    std::string valid;
+    const unsigned char* run = begin;  // well-formed bytes from here on are not yet copied
+    for (const unsigned char* p = begin; p != end;) {
+        const int length = sequenceAt(p, end);
+        if (length > 0) {
+            p += length;
+            continue;
+        }
+        valid.append(run, p);
+        valid += kReplacement;
+        p -= length;
+        run = p;
+    }
+    if (run == begin) return text;
+    valid.append(run, end);
+    return valid;
 }
 
 std::string formatInt(int value) {

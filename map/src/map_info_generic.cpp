@@ -2,6 +2,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include "velk/core/xml_text.h"
 #include "velk/math/exception.h"
 #include "velk/vandrel/math/geometry2d/map_info.h"
 #include "xml_attributes.h"
@@ -26,8 +27,11 @@ MapInfoPtr readGenericInformation(const TiXmlElement& element) {
         if (item->ValueStr() != "Item") {
             throw velk::math::Exception(velk::math::Exception::WrongParameter);
         }
-        const std::string& key = xml::requiredAttribute(*item, "key");
-        information->set(key, xml::requiredAttribute(*item, "value"));
+        // Maps are passed on as UTF-8. Text that is not (an undeclared document's Latin-1
+        // bytes, a broken sequence TinyXML has merged with the bytes after it) would be
+        // written back as text that reads differently or not at all, so it is repaired here.
+        const std::string key = velk::core::xml::toValidUtf8(xml::requiredAttribute(*item, "key"));
+        information->set(key, velk::core::xml::toValidUtf8(xml::requiredAttribute(*item, "value")));
     }
     return information;
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "velk/core/xml_text.h"
-#include "xml_nesting.h"
 
 namespace velk::net {
 
@@ -55,12 +54,10 @@ XmlFramer::Frame XmlFramer::next() {
 
 XmlFramer::Frame XmlFramer::decode(char* text, std::size_t size) const {
     // The document's terminator is consumed with it, so its first bytes can become the NULs
-    // that let the nesting check and the parser read the document in place.
+    // that let the parser read the document in place.
     std::fill_n(text + size, core::xml::ParsePadding, '\0');
-    if (nestsDeeperThan(text, size, NestingLimit)) return Frame(formatError_);
-
     auto document = std::make_unique<TiXmlDocument>();
-    if (!core::xml::parsePadded(*document, text)) return Frame(formatError_);
+    if (!core::xml::parsePadded(*document, text, size)) return Frame(formatError_);
     // Declarations and comments may precede the element.
     const TiXmlElement* element = document->FirstChildElement();
     if (!element) return Frame(formatError_);

@@ -111,7 +111,10 @@ TEST(XmlFramer, DecodesTheFirstElementOrReportsTheSidesFormatError) {
         {"text only", "KeepAlive", ""},
         {"unclosed element", "<Command id=\"1\">", ""},
         {"mismatched end tag", "<Command></Reply>", ""},
-        {"multi-byte lead byte at the very end", "<Cm id=\"m\xEF", ""},
+        {"Latin-1 attribute without a declaration", "<A k=\"B\xE4\" />", "<A k=\"B\xE4\" />"},
+        {"UTF-8 attribute after a declaration", "<?xml version=\"1.0\" ?><A k=\"B\xC3\xA4\" />",
+         "<A k=\"B\xC3\xA4\" />"},
+        {"multi-byte lead byte at the very end", "<?xml version=\"1.0\" ?><Cm id=\"m\xEF", ""},
     };
     for (const char* side : {StreamFormatError, DatagramFormatError}) {
         for (const DocumentCase& c : cases) {
@@ -122,6 +125,18 @@ TEST(XmlFramer, DecodesTheFirstElementOrReportsTheSidesFormatError) {
             EXPECT_EQ(deliver(framer, framed(c.document)), Events{expected});
         }
     }
+}
+
+// Deep nesting is refused by the parse entry; the framer reports it as a
+// format error and goes on with the stream.
+TEST(XmlFramer, FortyThousandLevelsGiveOneFormatErrorAndTheStreamGoesOn) {
+    XmlFramer framer(StreamFormatError);
+    std::string hostile;
+    for (int i = 0; i < 40000; ++i) hostile += "<a>";
+    // Some 120 KB: well inside the size limit.
+    ASSERT_LT(framed(hostile).size(), XmlFramer::Limit);
+    EXPECT_EQ(deliver(framer, framed(hostile) + framed(kStop)),
+              (Events{streamError(), element(kStop)}));
 }
 
 // Fills exactly `size` bytes with one framed message.

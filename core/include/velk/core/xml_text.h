@@ -1,7 +1,8 @@
 #pragma once
-// Text handling around TinyXML that every subsystem shares: parsing from a safe buffer,
-// and numbers written and read the way the default C++ streams do, whatever locale the
-// host process has switched to (a Qt host calls setlocale(LC_ALL, "")).
+// Text handling around TinyXML that every subsystem shares: parsing from a safe buffer with a
+// guard against deep nesting, repair of text that is not UTF-8, and numbers written and read
+// the way the default C++ streams do, whatever locale the host process has switched to (a Qt
+// host calls setlocale(LC_ALL, "")).
 //
 // Threads: any thread; nothing here is shared between calls.
 
@@ -16,15 +17,31 @@ namespace velk::core::xml {
 // terminating NUL, so every text it parses must be followed by this many NUL bytes.
 constexpr std::size_t ParsePadding = 4;
 
-// Parses `size` bytes of text into `document`, from a padded copy of the text. Returns
-// false when the text does not parse.
+// The deepest element nesting parse() accepts. No message or map of this system comes near
+// it, and TinyXML's recursive parser needs only a small part of any thread's stack for it.
+constexpr std::size_t NestingLimit = 64;
+
+// Parses `size` bytes of text into `document`, from a padded copy of the text. Returns false,
+// with the document reporting an error, when the text does not parse or nests elements deeper
+// than NestingLimit; a text nested too deeply is never handed to TinyXML.
+//
+// Encodings are read as TinyXML reads them by default, as peers that write no declaration
+// expect: a leading byte order mark, or a first declaration naming no encoding or UTF-8, makes
+// the text UTF-8; without either, and after a declaration naming any other encoding, every
+// byte is a character of its own and reaches the document unchanged (Latin-1 text parses).
 bool parse(TiXmlDocument& document, const char* text, std::size_t size);
 inline bool parse(TiXmlDocument& document, const std::string& text) {
     return parse(document, text.data(), text.size());
 }
-// Parses text the caller has already placed in a buffer where ParsePadding NUL bytes
-// follow it, without copying it.
-bool parsePadded(TiXmlDocument& document, const char* text);
+// parse() of text the caller has already placed in a buffer where ParsePadding NUL bytes
+// follow its `size` bytes, without copying it.
+bool parsePadded(TiXmlDocument& document, const char* text, std::size_t size);
+
+// `text` with every byte sequence that is not well-formed UTF-8 replaced by U+FFFD, one
+// replacement for each maximal ill-formed part (the Unicode standard's recommended
+// practice). Text read byte by byte from an undeclared document, or mangled by TinyXML's
+// reading of a broken sequence, comes out as text that prints and reads back unchanged.
+std::string toValidUtf8(const std::string& text);
 
 // Decimal integer, as `stream << value` prints it.
 std::string formatInt(int value);

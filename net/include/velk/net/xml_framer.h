@@ -22,7 +22,7 @@ extern const char* const MessageTerminator;  // "<!-- END -->"
 // Errors reported for received bytes.
 extern const char* const MessageTooLongError;  // "command too long"
 // The format error of a TCP session and of a UDP server: a terminated document that does not
-// parse, holds no element, or is nested too deeply to parse safely.
+// parse, holds no element, or nests elements deeper than velk::core::xml::NestingLimit.
 extern const char* const StreamFormatError;    // "wrong command format received"
 extern const char* const DatagramFormatError;  // "wrong xml format received"
 
@@ -30,8 +30,6 @@ class XmlFramer {
   public:
     // At most this many bytes are held between chunks, counting the chunk just received.
     static constexpr std::size_t Limit = 262144;
-    // Deepest element nesting decoded; no message of this system comes near it.
-    static constexpr std::size_t NestingLimit = 64;
 
     // One answer of next().
     class Frame {

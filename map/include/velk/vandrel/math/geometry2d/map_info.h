@@ -41,8 +41,9 @@ class MapInfoGeneric : public MapInfo {
 
 // The reader of element "Information". Every child element must be an "Item" with the
 // attributes "key" and "value"; a later item replaces the value of an earlier one with the
-// same key. Another child raises velk::math::Exception with code WrongParameter; a missing
-// attribute raises velk::core::Exception naming it.
+// same key. Keys and values are kept as UTF-8: each ill-formed part becomes U+FFFD, so that
+// what toXml() writes reads back to the same entries. Another child raises velk::math::Exception
+// with code WrongParameter; a missing attribute raises velk::core::Exception naming it.
 MapInfoPtr readGenericInformation(const TiXmlElement& element);
 
 }  // namespace velk::vandrel::math::geometry2d

@@ -1,25 +1,26 @@
-// Documents nested too deeply for TinyXML's recursive parser are refused before it sees them;
-// whatever hides markup from the parser must hide it from the depth count too.
+// Documents nested too deeply for TinyXML's recursive parser are refused by the parse entry
+// before TinyXML sees them; whatever hides markup from the parser must hide it from the depth
+// count too, in whichever encoding the parser reads the document.
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
-#include "framer_recorder.h"
 #include "tinyxml_reference.h"
-#include "velk/net/xml_framer.h"
+#include "velk/core/xml_text.h"
 
-namespace velk::net {
+namespace velk::core::xml {
 namespace {
 
-using testing::deliver;
-using testing::Events;
-using testing::framed;
 using testing::referenceParse;
 
-constexpr std::size_t kLimit = XmlFramer::NestingLimit;
+constexpr std::size_t kLimit = NestingLimit;
+const std::string kUtf8 = "<?xml version=\"1.0\" ?>";
+const std::string kLatin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>";
+const std::string kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string repeat(const std::string& text, std::size_t times) {
     std::string result;
@@ -31,12 +32,10 @@ std::string nested(std::size_t depth, const std::string& innermost = "") {
     return repeat("<a>", depth) + innermost + repeat("</a>", depth);
 }
 
-// True when the framer hands the document on, false on the format error.
+// True when parse() accepts the document and finds an element in it.
 bool decodes(const std::string& document) {
-    XmlFramer framer(StreamFormatError);
-    const Events events = deliver(framer, framed(document));
-    EXPECT_EQ(events.size(), 1u);
-    return !events.empty() && events[0].rfind("element ", 0) == 0;
+    TiXmlDocument parsed;
+    return parse(parsed, document) && parsed.FirstChildElement() != nullptr;
 }
 
 struct NestingCase {
@@ -47,6 +46,9 @@ struct NestingCase {
 
 TEST(XmlNesting, CountsTheLevelsTheParserEntersAndNoOthers) {
     const std::string deep = repeat("<b>", 100);
+    // Levels that end only where the parser reads a lead byte on its own.
+    const std::string closedAfterLeadBytes =
+        repeat("<a>\xEF</a>", kLimit + 1) + repeat("</a>", kLimit + 1);
     const std::vector<NestingCase> cases = {
         {"at the limit", nested(kLimit), true},
         {"one level more", nested(kLimit + 1), false},
@@ -60,7 +62,7 @@ TEST(XmlNesting, CountsTheLevelsTheParserEntersAndNoOthers) {
         {"tags in a declaration", nested(kLimit, "<?xml version='" + deep + "' ?>"), true},
         {"tags in a DOCTYPE", "<!DOCTYPE a " + repeat("<b", 100) + ">" + nested(kLimit), true},
         {"tags in a numeric entity", nested(kLimit, "&#x" + deep + "x41;"), true},
-        {"tags after multi-byte lead bytes", nested(kLimit, repeat("\xEF<b>", 100)), true},
+        {"tags after lead bytes in UTF-8", kUtf8 + nested(kLimit, repeat("\xEF<b>", 100)), true},
         // End tags that the parser does not read as end tags must not end a level.
         {"end tags in declarations",
          repeat("<a><?xml version=\"></a>\" ?>", kLimit + 1) + repeat("</a>", kLimit + 1), false},
@@ -72,8 +74,19 @@ TEST(XmlNesting, CountsTheLevelsTheParserEntersAndNoOthers) {
          repeat("<a><![CDATA[</a>]]>", kLimit + 1) + repeat("</a>", kLimit + 1), false},
         {"end tags in numeric entities",
          repeat("<a>&#x</a>x41;", kLimit + 1) + repeat("</a>", kLimit + 1), false},
-        {"end tags after multi-byte lead bytes",
-         repeat("<a>\xEF</a>", kLimit + 1) + repeat("</a>", kLimit + 1), false},
+        // The encoding decides whether a lead byte swallows the end tag after it.
+        {"lead bytes, no declaration: one byte each", closedAfterLeadBytes, true},
+        {"lead bytes, declared UTF-8", kUtf8 + closedAfterLeadBytes, false},
+        {"lead bytes, UTF-8 named by an entity",
+         "<?xml version='1.0' encoding='utf&#x2D;8' ?>" + closedAfterLeadBytes, false},
+        {"lead bytes, byte order mark", kByteOrderMark + closedAfterLeadBytes, false},
+        {"lead bytes, declared Latin-1", kLatin1 + closedAfterLeadBytes, true},
+        {"lead bytes, declaration after a comment", "<!-- c -->" + kUtf8 + closedAfterLeadBytes,
+         false},
+        {"lead bytes, only the first declaration counts", kLatin1 + kUtf8 + closedAfterLeadBytes,
+         true},
+        {"lead bytes, a declaration inside an element counts for nothing",
+         "<r>" + kUtf8 + repeat("<a>\xEF</a>", kLimit + 1) + "</r>", true},
     };
     for (const NestingCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,20 +97,30 @@ TEST(XmlNesting, CountsTheLevelsTheParserEntersAndNoOthers) {
     }
 }
 
-TEST(XmlNesting, FortyThousandLevelsGiveOneFormatErrorAndTheStreamGoesOn) {
-    XmlFramer framer(StreamFormatError);
-    // Some 120 KB: well inside the size limit.
-    const std::string hostile = framed(repeat("<a>", 40000));
-    ASSERT_LT(hostile.size(), XmlFramer::Limit);
-    const std::string next = R"(<Command id="2"><Stop /></Command>)";
-    EXPECT_EQ(deliver(framer, hostile + framed(next)),
-              (Events{std::string("error ") + StreamFormatError, "element " + next}));
+// Without the guard TinyXML's recursion overflows the stack here and the process ends.
+TEST(XmlNesting, FortyThousandLevelsAreRefusedWithAnError) {
+    for (const std::string& start : {std::string(), kUtf8}) {
+        TiXmlDocument document;
+        EXPECT_FALSE(parse(document, start + repeat("<a>", 40000)));
+        EXPECT_TRUE(document.Error());
+        EXPECT_EQ(document.FirstChild(), nullptr);
+    }
+}
+
+// A document that failed the guard does not keep what an earlier parse left.
+TEST(XmlNesting, RefusedDocumentHoldsNothingFromAnEarlierParse) {
+    TiXmlDocument document;
+    ASSERT_TRUE(parse(document, std::string("<Map />")));
+    EXPECT_FALSE(parse(document, nested(kLimit + 1)));
+    EXPECT_TRUE(document.Error());
+    EXPECT_EQ(document.FirstChild(), nullptr);
 }
 
 // Random documents built from the pieces that hide or reveal markup, starting just below the
-// limit, so that both sides of it are reached: the framer must refuse exactly those that take
-// TinyXML deeper than the limit or that TinyXML cannot decode.
+// limit, so that both sides of it are reached, and in every encoding: the parse entry must
+// refuse exactly those that take TinyXML deeper than the limit or that TinyXML cannot decode.
 TEST(XmlNesting, AgreesWithTinyXmlOnRandomDocumentsAroundTheLimit) {
+    const std::vector<std::string> starts = {"", kUtf8, kLatin1, kByteOrderMark};
     const std::vector<std::string> pieces = {"<a>",
                                              "<a>",
                                              "<a>",
@@ -112,6 +135,8 @@ TEST(XmlNesting, AgreesWithTinyXmlOnRandomDocumentsAroundTheLimit) {
                                              "]]>",
                                              "<?xml version=\"",
                                              "\" ?>",
+                                             " encoding='",
+                                             "UTF-8",
                                              "\"",
                                              "'",
                                              " v=\"",
@@ -126,6 +151,7 @@ TEST(XmlNesting, AgreesWithTinyXmlOnRandomDocumentsAroundTheLimit) {
                                              "&amp;",
                                              "\xEF",
                                              "\xC3",
+                                             "\xE4",
                                              "\xF0",
                                              "<!DOCTYPE ",
                                              "<?pi ",
@@ -139,7 +165,7 @@ TEST(XmlNesting, AgreesWithTinyXmlOnRandomDocumentsAroundTheLimit) {
     std::size_t refused = 0, decoded = 0;
     for (int round = 0; round < 3000; ++round) {
         const std::size_t prefix = kLimit - 12 + random() % 12;
-        std::string document = repeat("<a>", prefix);
+        std::string document = starts[random() % starts.size()] + repeat("<a>", prefix);
         for (int i = 0; i < 40; ++i) document += pieces[random() % pieces.size()];
         document += repeat("</a>", prefix + random() % 3);
 
@@ -154,4 +180,4 @@ TEST(XmlNesting, AgreesWithTinyXmlOnRandomDocumentsAroundTheLimit) {
 }
 
 }  // namespace
-}  // namespace velk::net
+}  // namespace velk::core::xml

@@ -4,12 +4,9 @@
 
 #include <cstring>
 
-namespace velk::net {
+namespace velk::core::xml {
 
 namespace {
-
-// The encoding every document is parsed with (see velk::core::xml::parse).
-constexpr TiXmlEncoding kEncoding = TIXML_ENCODING_UTF8;
 
 // TinyXML's readers of white space, names and characters are protected members of its base
 // class. Borrowing them keeps the walk below in step with the parser on every byte: a UTF-8
@@ -39,26 +36,18 @@ bool isAsciiLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-bool startsName(char c) {
-    return isPortable(c) ? isAsciiLetter(c) || c == '_' : TinyXmlReaders::IsAlpha(c, kEncoding);
+bool startsWithByteOrderMark(const char* p) {
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF;
 }
 
-bool continuesName(char c) {
-    if (!isPortable(c)) return TinyXmlReaders::IsAlphaNum(c, kEncoding);
-    return isAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.' ||
-           c == ':';
-}
-
-// TinyXML's version also steps over byte order marks, which begin with 0xEF; calling it only
-// where there is something to skip saves most calls. It would answer null at the end.
-const char* skipWhiteSpace(const char* p) {
-    const bool skippable = isWhiteSpace(*p) || static_cast<unsigned char>(*p) == 0xEF;
-    return skippable ? TinyXmlReaders::SkipWhiteSpace(p, kEncoding) : p;
-}
-
-// StringEqual asserts on an empty text, so every caller has a character at `p`.
-bool startsWith(const char* p, const char* literal, bool ignoreCase = false) {
-    return TinyXmlReaders::StringEqual(p, literal, ignoreCase, kEncoding);
+// How TiXmlDocument::Parse reads the encoding a declaration names: none, or a name that begins
+// with "UTF-8" or "UTF8" in any case, means UTF-8; any other name means one byte per character.
+TiXmlEncoding namedEncoding(const char* name) {
+    if (!*name) return TIXML_ENCODING_UTF8;
+    const bool utf8 = TinyXmlReaders::StringEqual(name, "UTF-8", true, TIXML_ENCODING_UNKNOWN) ||
+                      TinyXmlReaders::StringEqual(name, "UTF8", true, TIXML_ENCODING_UNKNOWN);
+    return utf8 ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_LEGACY;
 }
 
 const char* skipPast(const char* p, const char* terminator) {
@@ -66,26 +55,12 @@ const char* skipPast(const char* p, const char* terminator) {
     return found ? found + std::strlen(terminator) : nullptr;
 }
 
-// TiXmlBase::ReadName without copying the name out.
-const char* skipName(const char* p) {
-    if (!startsName(*p)) return nullptr;
-    while (continuesName(*p)) ++p;
-    return p;
-}
-
-// Steps over one character as the parser reads it in text and attribute values; null where
-// the parser gives up (a malformed numeric entity).
-const char* skipCharacter(const char* p) {
-    char value[4];
-    int length = 0;
-    return TinyXmlReaders::GetChar(p, value, &length, kEncoding);
-}
-
 // Walks a document the way TiXmlDocument::Parse reads it, building nothing, and finds how deep
 // the parser would descend into elements: it recurses once per level, so that depth is what
 // costs stack. Comments, declarations, CDATA sections, unknown tags and attribute values hide
 // markup from the walk exactly where they hide it from the parser, so a closing tag inside a
-// quoted value cannot make a deep document look shallow.
+// quoted value cannot make a deep document look shallow. The encoding changes where the
+// parser's does, since it decides how many bytes a character takes.
 //
 // Every step returns the position after what it read, or null where the parser stops reading
 // (an error, the end of the text, or a level beyond the limit): the parser descends no further
@@ -96,6 +71,9 @@ class NestingWalk {
     explicit NestingWalk(std::size_t limit) : limit_(limit) {}
 
     bool tooDeep(const char* p) {
+        // Until a byte order mark or a top-level declaration says otherwise, the parser reads
+        // one byte per character.
+        if (startsWithByteOrderMark(p)) encoding_ = TIXML_ENCODING_UTF8;
         // Top-level text ends the parser's reading without an error.
         p = skipWhiteSpace(p);
         while (p && *p == '<') {
@@ -109,11 +87,22 @@ class NestingWalk {
     // `p` is at a '<' in content or at the top level. The parser tells the kinds of node
     // apart by their first characters in this order; the one after '<' rules most out.
     const char* node(const char* p, std::size_t depth) {
-        if (p[1] == '?' && startsWith(p, "<?xml", true)) return declaration(p + 5);
+        if (p[1] == '?' && startsWith(p, "<?xml", true)) return declaration(p, depth);
         if (p[1] == '!' && startsWith(p, "<!--")) return skipPast(p + 4, "-->");
         if (p[1] == '!' && startsWith(p, "<![CDATA[")) return skipPast(p + 9, "]]>");
         if (startsName(p[1])) return element(p, depth + 1);
         return skipPast(p + 1, ">");  // "<!DOCTYPE ...>" and anything else: an unknown tag
+    }
+
+    // TinyXML's own reader: a declaration holds no elements, and the encoding it names at the
+    // top level must be read exactly as the parser reads it, entities and all.
+    const char* declaration(const char* p, std::size_t depth) {
+        TiXmlDeclaration declaration;
+        p = declaration.Parse(p, nullptr, encoding_);
+        if (depth == 0 && encoding_ == TIXML_ENCODING_UNKNOWN) {
+            encoding_ = namedEncoding(declaration.Encoding());
+        }
+        return p;
     }
 
     const char* element(const char* p, std::size_t depth) {
@@ -158,7 +147,7 @@ class NestingWalk {
 
     // Text runs to the next '<' as the parser reads characters, which need not be at the
     // next '<' byte. Condensed white space is stepped over one byte at a time, like the parser.
-    static const char* text(const char* p) {
+    const char* text(const char* p) const {
         const bool condensed = TiXmlBase::IsWhiteSpaceCondensed();
         while (p && *p && *p != '<') {
             p = condensed && isWhiteSpace(*p) ? p + 1 : skipCharacter(p);
@@ -166,13 +155,13 @@ class NestingWalk {
         return p;
     }
 
-    static const char* quoted(const char* p, char quote) {
+    const char* quoted(const char* p, char quote) const {
         while (p && *p && *p != quote) p = skipCharacter(p);
         return p && *p ? p + 1 : nullptr;
     }
 
     // name = value, the value quoted or not.
-    const char* attribute(const char* p) {
+    const char* attribute(const char* p) const {
         p = skipName(skipWhiteSpace(p));
         if (!p) return nullptr;
         p = skipWhiteSpace(p);
@@ -185,24 +174,46 @@ class NestingWalk {
         return p;
     }
 
-    // After "<?xml": only the values of version, encoding and standalone are read as quoted
-    // values; anything else runs to white space or '>'.
-    const char* declaration(const char* p) {
-        while (p && *p) {
-            if (*p == '>') return p + 1;
-            p = skipWhiteSpace(p);
-            if (!*p) return nullptr;
-            if (startsWith(p, "version", true) || startsWith(p, "encoding", true) ||
-                startsWith(p, "standalone", true)) {
-                p = attribute(p);
-            } else {
-                while (*p && *p != '>' && !isWhiteSpace(*p)) ++p;
-            }
-        }
-        return nullptr;
+    bool startsName(char c) const {
+        return isPortable(c) ? isAsciiLetter(c) || c == '_' : TinyXmlReaders::IsAlpha(c, encoding_);
+    }
+
+    bool continuesName(char c) const {
+        if (!isPortable(c)) return TinyXmlReaders::IsAlphaNum(c, encoding_);
+        return isAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.' ||
+               c == ':';
+    }
+
+    // TiXmlBase::ReadName without copying the name out.
+    const char* skipName(const char* p) const {
+        if (!startsName(*p)) return nullptr;
+        while (continuesName(*p)) ++p;
+        return p;
+    }
+
+    // TinyXML's version also steps over UTF-8 byte order marks, which begin with 0xEF; calling
+    // it only where there is something to skip saves most calls. It would answer null at the
+    // end.
+    const char* skipWhiteSpace(const char* p) const {
+        const bool skippable = isWhiteSpace(*p) || static_cast<unsigned char>(*p) == 0xEF;
+        return skippable ? TinyXmlReaders::SkipWhiteSpace(p, encoding_) : p;
+    }
+
+    // StringEqual asserts on an empty text, so every caller has a character at `p`.
+    bool startsWith(const char* p, const char* literal, bool ignoreCase = false) const {
+        return TinyXmlReaders::StringEqual(p, literal, ignoreCase, encoding_);
+    }
+
+    // Steps over one character as the parser reads it in text and attribute values; null where
+    // the parser gives up (a malformed numeric entity).
+    const char* skipCharacter(const char* p) const {
+        char value[4];
+        int length = 0;
+        return TinyXmlReaders::GetChar(p, value, &length, encoding_);
     }
 
     const std::size_t limit_;
+    TiXmlEncoding encoding_ = TIXML_ENCODING_UNKNOWN;
     bool tooDeep_ = false;
 };
 
@@ -220,4 +231,4 @@ bool nestsDeeperThan(const char* text, std::size_t size, std::size_t limit) {
     return elementStarts > limit && NestingWalk(limit).tooDeep(text);
 }
 
-}  // namespace velk::net
+}  // namespace velk::core::xml
