@@ -127,7 +127,16 @@ void addState(Builder& b) {
 
 }  // namespace
 
+void checkRobotId(int robotId) {
+    if (robotId < PortPlan::LowestRobotId || robotId > PortPlan::HighestRobotId)
+        throw std::out_of_range("RobotId " + std::to_string(robotId) +
+                                " is out of range: the per-robot default ports need an id from " +
+                                std::to_string(PortPlan::LowestRobotId) + " to " +
+                                std::to_string(PortPlan::HighestRobotId));
+}
+
 std::vector<VariableDeclaration> tavrinDaderCatalogue(int robotId) {
+    checkRobotId(robotId);
     Builder builder;
     addConfig(builder, robotId);
     addInputs(builder);

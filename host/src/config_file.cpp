@@ -1,7 +1,5 @@
 #include "tavrin/host/config_file.h"
 
-#include <fstream>
-
 namespace tavrin::host {
 
 namespace {
@@ -32,8 +30,8 @@ std::string trimmed(const std::string& text) {
 }  // namespace
 
 std::vector<ConfigEntry> readConfigFile(const std::string& path) {
-    std::ifstream file(path);
-    if (!file) throw ConfigError(path + ": cannot open the configuration file");
+    constexpr const char* what = "the configuration file";
+    std::ifstream file = openInput(path, what);
 
     std::vector<ConfigEntry> entries;
     std::string line;
@@ -51,6 +49,7 @@ std::vector<ConfigEntry> readConfigFile(const std::string& path) {
             throw ConfigError(where + "bad value for " + name + ": " + e.what());
         }
     }
+    requireReadToEnd(file, path, what);
     return entries;
 }
 

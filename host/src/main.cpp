@@ -6,8 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "tavrin/host/catalogue.h"
 #include "tavrin/host/config_file.h"
 #include "tavrin/host/device_host.h"
+#include "tavrin/host/input_file.h"
 #include "tavrin/host/plugin_library.h"
 #include "tavrin/host/script_runner.h"
 
@@ -30,8 +32,9 @@ Options:
   --cycle-ms N     real-time host cycle period in milliseconds (default 20)
   --help           this text
 
-Exit status: 0 when every command succeeded, 1 at the first failing command or when
-the plug-in or configuration cannot be loaded, 2 for a bad command line.
+Exit status: 0 when every command succeeded, 1 at the first failing command, when the
+plug-in, configuration or script cannot be loaded or read, or when standard output
+cannot be written, 2 for a bad command line.
 )";
 
 struct Options {
@@ -65,7 +68,7 @@ Options parseOptions(int argc, char** argv) {
             try {
                 options.cycleMs = std::stoi(text, &used);
             } catch (const std::exception&) {
-                used = 0;
+                options.cycleMs = 0;
             }
             if (used != text.size() || options.cycleMs <= 0)
                 throw UsageError("--cycle-ms needs a positive number of milliseconds, not \"" +
@@ -80,9 +83,16 @@ Options parseOptions(int argc, char** argv) {
 }
 
 // RobotId chooses the catalogue's per-robot defaults, so it is looked up before the rest.
-int robotIdOf(const std::vector<ConfigEntry>& entries) {
-    for (const ConfigEntry& entry : entries)
-        if (entry.name == "RobotId" && entry.value.holds<int>()) return entry.value.value<int>();
+int robotIdOf(const std::vector<ConfigEntry>& entries, const std::string& path) {
+    for (const ConfigEntry& entry : entries) {
+        if (entry.name != "RobotId" || !entry.value.holds<int>()) continue;
+        try {
+            checkRobotId(entry.value.value<int>());
+        } catch (const std::out_of_range& e) {
+            throw ConfigError(path + ":" + std::to_string(entry.line) + ": " + e.what());
+        }
+        return entry.value.value<int>();
+    }
     return 0;
 }
 
@@ -90,7 +100,7 @@ int runScript(const Options& options, Console& console) {
     const std::vector<ConfigEntry> config =
         options.config ? readConfigFile(*options.config) : std::vector<ConfigEntry>();
 
-    DeviceHost host(robotIdOf(config), console);
+    DeviceHost host(robotIdOf(config, options.config.value_or("")), console);
     for (const ConfigEntry& entry : config) {
         try {
             host.set(VariableKind::Config, entry.name, entry.value);
@@ -99,16 +109,23 @@ int runScript(const Options& options, Console& console) {
         }
     }
 
-    std::ifstream file;
-    if (*options.script != "-") {
-        file.open(*options.script);
-        if (!file) throw ConfigError(*options.script + ": cannot open the script");
-    }
-    std::istream& commands = *options.script == "-" ? std::cin : file;
+    constexpr const char* what = "the script";
+    const bool fromStdin = *options.script == "-";
+    std::ifstream file = fromStdin ? std::ifstream() : openInput(*options.script, what);
+    std::istream& commands = fromStdin ? std::cin : file;
 
     host.createDevice(std::make_unique<PluginLibrary>(pluginPath(options.plugins, kDevicePlugin)));
     ScriptRunner runner(host, console, std::chrono::milliseconds(options.cycleMs));
-    return runner.run(commands) ? 0 : 1;
+    const bool succeeded = runner.run(commands);
+    requireReadToEnd(commands, fromStdin ? "standard input" : *options.script, what);
+    return succeeded ? 0 : 1;
+}
+
+// Answers that never reached standard output are lost: such a run has not succeeded.
+int checkedOutput(int status) {
+    if (std::cout.flush()) return status;
+    std::cerr << "tavrin-host: cannot write standard output\n";
+    return 1;
 }
 
 }  // namespace
@@ -117,12 +134,12 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--help") {
             std::cout << kHelp;
-            return 0;
+            return checkedOutput(0);
         }
     }
     Console console(std::cout);
     try {
-        return runScript(parseOptions(argc, argv), console);
+        return checkedOutput(runScript(parseOptions(argc, argv), console));
     } catch (const UsageError& e) {
         std::cerr << "tavrin-host: " << e.what() << "\n(see tavrin-host --help)\n";
         return kUsageError;

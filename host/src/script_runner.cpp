@@ -58,6 +58,18 @@ long parseCount(const std::string& word, const char* what) {
     return value;
 }
 
+// Durations stay far inside the clock's range, so deadlines computed from them cannot
+// overflow.
+constexpr long kLongestDurationMs = 7L * 24 * 60 * 60 * 1000;
+
+std::chrono::milliseconds parseDuration(const std::string& word, const char* what) {
+    const long ms = parseCount(word, what);
+    if (ms > kLongestDurationMs)
+        throw CommandError(std::string(what) + " " + word + " ms is longer than a week (" +
+                           std::to_string(kLongestDurationMs) + " ms)");
+    return std::chrono::milliseconds(ms);
+}
+
 Variant parseValue(const std::string& text) {
     try {
         return parseLiteral(text);
@@ -82,12 +94,16 @@ bool ScriptRunner::run(std::istream& commands) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const auto first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#') continue;
+        Outcome outcome = Outcome::Continue;
         try {
-            if (execute(line.substr(first)) == Outcome::Quit) return true;
+            outcome = execute(line.substr(first));
         } catch (const std::exception& e) {
             console_.line(std::string("error: ") + e.what());
             return false;
         }
+        // Nobody sees the answers any more: running on would act unobserved.
+        if (console_.failed()) return false;
+        if (outcome == Outcome::Quit) return true;
     }
     return true;
 }
@@ -138,9 +154,9 @@ ScriptRunner::Outcome ScriptRunner::execute(const std::string& line) {
         for (long i = 0; i < count; ++i) host_.cycle();
         console_.line("ok");
     } else if (command == "run") {
-        const long ms = parseCount(requireWord(rest, "duration"), "duration");
+        const auto duration = parseDuration(requireWord(rest, "duration"), "duration");
         requireEnd(rest);
-        runRealTime(std::chrono::milliseconds(ms));
+        runRealTime(duration);
         console_.line("ok");
     } else if (command == "wait") {
         const VariableKind kind = parseKind(requireWord(rest, "variable kind"));
@@ -148,18 +164,18 @@ ScriptRunner::Outcome ScriptRunner::execute(const std::string& line) {
         // The timeout is the last word; the value may hold blanks, as in pose(1, 2).
         const auto split = rest.find_last_of(" \t");
         if (split == std::string::npos) throw CommandError("expected VALUE TIMEOUT_MS");
-        const long timeout = parseCount(rest.substr(split + 1), "timeout");
+        const auto timeout = parseDuration(rest.substr(split + 1), "timeout");
         const Variant expected = host_.convert(kind, name, parseValue(rest.substr(0, split)));
-        if (!waitFor(kind, name, expected, std::chrono::milliseconds(timeout)))
-            throw CommandError("timeout after " + std::to_string(timeout) + " ms waiting for " +
-                               plugin::simulation::kindName(kind) + " " + name + " = " +
-                               printLiteral(expected) + "; last value " +
+        if (!waitFor(kind, name, expected, timeout))
+            throw CommandError("timeout after " + std::to_string(timeout.count()) +
+                               " ms waiting for " + plugin::simulation::kindName(kind) + " " +
+                               name + " = " + printLiteral(expected) + "; last value " +
                                printLiteral(host_.get(kind, name)));
         console_.line("ok");
     } else if (command == "sleep") {
-        const long ms = parseCount(requireWord(rest, "duration"), "duration");
+        const auto duration = parseDuration(requireWord(rest, "duration"), "duration");
         requireEnd(rest);
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        std::this_thread::sleep_for(duration);
         console_.line("ok");
     } else if (command == "echo") {
         console_.line(rest);

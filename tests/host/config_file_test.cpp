@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <fstream>
 
-using tavrin::host::ConfigError;
+using tavrin::host::InputError;
 using tavrin::host::readConfigFile;
 
 namespace {
@@ -28,7 +28,7 @@ class ConfigFile {
 std::string errorOf(const std::string& path) {
     try {
         readConfigFile(path);
-    } catch (const ConfigError& e) {
+    } catch (const InputError& e) {
         return e.what();
     }
     return "no error";
@@ -63,7 +63,26 @@ TEST(ConfigFile, ErrorsNameTheFileAndLine) {
 
     ConfigFile noName(" = 3\n");
     EXPECT_EQ(errorOf(noName.path()), noName.path() + ":1: missing variable name before '='");
-
-    EXPECT_EQ(errorOf("/nonexistent/tavrin.cfg"),
-              "/nonexistent/tavrin.cfg: cannot open the configuration file");
 }
+
+// A file that cannot be read to its end is an error, never an empty configuration.
+struct UnreadableConfig {
+    const char* path;
+    const char* error;
+};
+
+class ConfigFileUnreadable : public ::testing::TestWithParam<UnreadableConfig> {};
+
+TEST_P(ConfigFileUnreadable, IsAnErrorNamingTheFile) {
+    EXPECT_EQ(errorOf(GetParam().path), GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ConfigFileUnreadable,
+    ::testing::Values(
+        UnreadableConfig{"/nonexistent/tavrin.cfg",
+                         "/nonexistent/tavrin.cfg: cannot open the configuration file"},
+        UnreadableConfig{"/tmp", "/tmp: cannot read the configuration file: it is a folder"},
+        // Opens, but reading a process's memory at offset 0 fails.
+        UnreadableConfig{"/proc/self/mem",
+                         "/proc/self/mem: cannot read the configuration file: reading failed"}));

@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -14,9 +16,15 @@ void makePipe(int fds[2]) {
     if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
 }
 
+std::chrono::milliseconds left(std::chrono::steady_clock::time_point deadline) {
+    return std::max(std::chrono::milliseconds(0),
+                    std::chrono::duration_cast<std::chrono::milliseconds>(
+                        deadline - std::chrono::steady_clock::now()));
+}
+
 }  // namespace
 
-RunnerProcess::RunnerProcess(const std::vector<std::string>& args) {
+RunnerProcess::RunnerProcess(const std::vector<std::string>& args, const std::string& stdoutPath) {
     int in[2], out[2], err[2];
     makePipe(in);
     makePipe(out);
@@ -24,7 +32,10 @@ RunnerProcess::RunnerProcess(const std::vector<std::string>& args) {
     pid_ = fork();
     if (pid_ == 0) {
         dup2(in[0], 0);
-        dup2(out[1], 1);
+        const int stdoutFd =
+            stdoutPath.empty() ? out[1] : open(stdoutPath.c_str(), O_WRONLY | O_CLOEXEC);
+        if (stdoutFd < 0) _exit(126);
+        dup2(stdoutFd, 1);
         dup2(err[1], 2);
         std::vector<char*> argv;
         for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -58,10 +69,9 @@ void RunnerProcess::send(const std::string& line) {
 
 bool RunnerProcess::fill(int fd, std::string& buffer,
                          std::chrono::steady_clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
+    const auto wait = left(deadline);
     pollfd p{fd, POLLIN, 0};
-    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+    if (wait.count() <= 0 || poll(&p, 1, static_cast<int>(wait.count())) <= 0) return false;
     char chunk[4096];
     const ssize_t n = read(fd, chunk, sizeof chunk);
     if (n <= 0) return false;
@@ -86,17 +96,30 @@ int RunnerProcess::finish(std::chrono::milliseconds timeout) {
     close(stdin_);
     stdin_ = -1;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (auto line = readLine(timeout)) remaining_.push_back(*line);
+    while (auto line = readLine(left(deadline))) remaining_.push_back(*line);
     while (fill(stderrFd_, stderr_, deadline)) {
     }
+    // A runner still running at the deadline is killed, so a hang fails the test (status
+    // 137) instead of hanging it.
+    if (!exitsBy(deadline)) kill(pid_, SIGKILL);
     int status = 0;
     waitpid(pid_, &status, 0);
     pid_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-RunResult runRunner(const std::vector<std::string>& args) {
-    RunnerProcess process(args);
+bool RunnerProcess::exitsBy(std::chrono::steady_clock::time_point deadline) const {
+    // Through syscall(): Debian 12's <sys/pidfd.h> lacks C linkage for C++.
+    const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+    if (pidfd < 0) return true;  // no way to wait with a bound: wait without one
+    pollfd p{pidfd, POLLIN, 0};
+    const bool exited = poll(&p, 1, static_cast<int>(left(deadline).count())) > 0;
+    close(pidfd);
+    return exited;
+}
+
+RunResult runRunner(const std::vector<std::string>& args, const std::string& stdoutPath) {
+    RunnerProcess process(args, stdoutPath);
     const int status = process.finish();
     return {status, process.remainingLines(), process.errorText()};
 }

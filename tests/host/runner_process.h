@@ -9,7 +9,9 @@
 
 class RunnerProcess {
   public:
-    explicit RunnerProcess(const std::vector<std::string>& args);
+    // With `stdoutPath`, standard output goes to that file instead of a pipe.
+    explicit RunnerProcess(const std::vector<std::string>& args,
+                           const std::string& stdoutPath = std::string());
     ~RunnerProcess();
     RunnerProcess(const RunnerProcess&) = delete;
     RunnerProcess& operator=(const RunnerProcess&) = delete;
@@ -26,6 +28,7 @@ class RunnerProcess {
 
   private:
     bool fill(int fd, std::string& buffer, std::chrono::steady_clock::time_point deadline);
+    bool exitsBy(std::chrono::steady_clock::time_point deadline) const;
 
     int pid_ = -1;
     int stdin_ = -1;
@@ -42,4 +45,5 @@ struct RunResult {
     std::vector<std::string> lines;
     std::string errorText;
 };
-RunResult runRunner(const std::vector<std::string>& args);
+RunResult runRunner(const std::vector<std::string>& args,
+                    const std::string& stdoutPath = std::string());

@@ -81,7 +81,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "error: unknown variable kind \"thing\" (config, input, output or state)"},
         BadScript{"bad_count", "cycle many", "error: bad count \"many\""},
         BadScript{"wait_timeout", "wait output task 3 30",
-                  "error: timeout after 30 ms waiting for output task = 3; last value 0"}),
+                  "error: timeout after 30 ms waiting for output task = 3; last value 0"},
+        BadScript{"negative_duration", "run -1", "error: bad duration \"-1\""},
+        BadScript{"run_beyond_a_week", "run 9223372036854775807",
+                  "error: duration 9223372036854775807 ms is longer than a week (604800000 ms)"},
+        BadScript{"wait_beyond_a_week", "wait output task 3 604800001",
+                  "error: timeout 604800001 ms is longer than a week (604800000 ms)"},
+        BadScript{"sleep_beyond_a_week", "sleep 9223372036854775807",
+                  "error: duration 9223372036854775807 ms is longer than a week (604800000 ms)"},
+        BadScript{"duration_beyond_long", "run 99999999999999999999",
+                  "error: bad duration \"99999999999999999999\""},
+        BadScript{"doubled_sign", "set output task +-1",
+                  "error: malformed number at column 4 of '+-1'"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(Runner, ReportsAMissingPluginFolderNamingTheLibrary) {
@@ -133,21 +144,133 @@ TEST(Runner, ReportsABadConfigurationLine) {
               "tavrin-host: " + config.path() + ":2: unknown config variable \"CommandPorts\"\n");
 }
 
-TEST(Runner, ConfigurationRobotIdSelectsPerRobotDefaults) {
-    TempFile config("robot2.cfg", "RobotId = 2  # third robot\nMapWaitTime = 50\n");
-    TempFile script("robot2.tavrin", "get config CommandPort\nget config MapWaitTime\n");
+// RobotId offsets the per-robot default ports; ids outside the fleet stay usable as long
+// as every such port is a valid port.
+struct RobotIdCase {
+    const char* label;
+    const char* robotId;
+    int status;
+    const char* output;  // the first line, or standard error when the run fails
+};
+
+class ConfigRobotId : public ::testing::TestWithParam<RobotIdCase> {};
+
+TEST_P(ConfigRobotId, SelectsThePerRobotDefaultsOrIsRejected) {
+    TempFile config(
+        std::string("robot_") + GetParam().label + ".cfg",
+        std::string("RobotId = ") + GetParam().robotId + "  # robot\nMapWaitTime = 50\n");
+    TempFile script(std::string("robot_") + GetParam().label + ".tavrin",
+                    "get config CommandPort\nget config TerminalMapPort\nget config MapWaitTime\n");
     const RunResult result =
         runRunner({kRunner, "--config", config.path(), "--script", script.path()});
-    EXPECT_EQ(result.status, 0) << result.errorText;
-    EXPECT_EQ(result.lines,
-              (std::vector<std::string>{"config CommandPort = 46302", "config MapWaitTime = 50"}));
+    EXPECT_EQ(result.status, GetParam().status) << result.errorText;
+    if (GetParam().status == 0) {
+        ASSERT_EQ(result.lines.size(), 3u);
+        EXPECT_EQ(result.lines[0], GetParam().output);
+        EXPECT_EQ(result.lines[2], "config MapWaitTime = 50");
+    } else {
+        EXPECT_EQ(result.errorText,
+                  "tavrin-host: " + config.path() + ":1: " + GetParam().output + "\n");
+        EXPECT_TRUE(result.lines.empty());
+    }
 }
 
-TEST(Runner, RejectsABadCommandLine) {
-    EXPECT_EQ(runRunner({kRunner, "--cycle-ms", "0", "--script", "-"}).status, 2);
-    EXPECT_EQ(runRunner({kRunner}).status, 2);
+INSTANTIATE_TEST_SUITE_P(
+    Ids, ConfigRobotId,
+    ::testing::Values(
+        RobotIdCase{"third", "2", 0, "config CommandPort = 46302"},
+        RobotIdCase{"beyond_fleet", "3", 0, "config CommandPort = 46303"},
+        RobotIdCase{"minus_one", "-1", 0, "config CommandPort = 46299"},
+        RobotIdCase{"highest", "19135", 0, "config CommandPort = 65435"},
+        RobotIdCase{"lowest", "-46099", 0, "config CommandPort = 201"},
+        RobotIdCase{"past_highest", "19136", 1,
+                    "RobotId 19136 is out of range: the per-robot default ports need an id "
+                    "from -46099 to 19135"},
+        RobotIdCase{"past_lowest", "-46100", 1,
+                    "RobotId -46100 is out of range: the per-robot default ports need an id "
+                    "from -46099 to 19135"},
+        RobotIdCase{"int_max", "2147483647", 1,
+                    "RobotId 2147483647 is out of range: the per-robot default ports need an id "
+                    "from -46099 to 19135"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+class BadCommandLine : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(BadCommandLine, IsAUsageError) {
+    std::vector<std::string> args{kRunner};
+    args.insert(args.end(), GetParam().begin(), GetParam().end());
+    const RunResult result = runRunner(args);
+    EXPECT_EQ(result.status, 2) << result.errorText;
+    EXPECT_NE(result.errorText.find("(see tavrin-host --help)"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, BadCommandLine,
+    ::testing::Values(std::vector<std::string>{},
+                      std::vector<std::string>{"--cycle-ms", "0", "--script", "-"},
+                      std::vector<std::string>{"--cycle-ms", "", "--script", "-"},
+                      std::vector<std::string>{"--cycle-ms", "-5", "--script", "-"},
+                      std::vector<std::string>{"--cycle-ms", "5ms", "--script", "-"},
+                      std::vector<std::string>{"--cycle-ms", "99999999999", "--script", "-"},
+                      std::vector<std::string>{"--script"},
+                      std::vector<std::string>{"--verbose", "--script", "-"}));
+
+TEST(Runner, HelpSucceeds) {
     EXPECT_EQ(runRunner({kRunner, "--help"}).status, 0);
 }
+
+// The runner's own files: what cannot be read is reported, never run as an empty script
+// or configuration.
+struct UnreadableInput {
+    const char* label;
+    const char* option;
+    const char* path;
+    const char* error;
+};
+
+class RunnerInput : public ::testing::TestWithParam<UnreadableInput> {};
+
+TEST_P(RunnerInput, IsReportedAndFailsTheRun) {
+    std::vector<std::string> args{kRunner, GetParam().option, GetParam().path};
+    if (std::string(GetParam().option) == "--config")
+        args.insert(args.end(), {"--script", kExamples + "/variables.tavrin"});
+    const RunResult result = runRunner(args);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.lines.empty());
+    EXPECT_EQ(result.errorText, std::string("tavrin-host: ") + GetParam().error + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RunnerInput,
+    ::testing::Values(
+        UnreadableInput{"script_folder", "--script", "/",
+                        "/: cannot read the script: it is a folder"},
+        UnreadableInput{"config_folder", "--config", "/",
+                        "/: cannot read the configuration file: it is a folder"},
+        // Reading a process's memory at offset 0 fails: a file that opens but cannot be read.
+        UnreadableInput{"script_read_fails", "--script", "/proc/self/mem",
+                        "/proc/self/mem: cannot read the script: reading failed"},
+        UnreadableInput{"config_read_fails", "--config", "/proc/self/mem",
+                        "/proc/self/mem: cannot read the configuration file: reading failed"},
+        UnreadableInput{"script_missing", "--script", "/nonexistent/script.tavrin",
+                        "/nonexistent/script.tavrin: cannot open the script"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// Answers that cannot be written are lost work: the run must not report success.
+class RunnerOutput : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(RunnerOutput, ThatCannotBeWrittenFailsTheRun) {
+    std::vector<std::string> args{kRunner};
+    args.insert(args.end(), GetParam().begin(), GetParam().end());
+    const RunResult result = runRunner(args, "/dev/full");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.errorText, "tavrin-host: cannot write standard output\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Full, RunnerOutput,
+                         ::testing::Values(std::vector<std::string>{"--help"},
+                                           std::vector<std::string>{
+                                               "--script", kExamples + "/variables.tavrin"}));
 
 TEST(Runner, AnswersEachCommandAsItArrivesThroughAPipe) {
     RunnerProcess runner({kRunner, "--script", "-"});

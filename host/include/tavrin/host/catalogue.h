@@ -33,8 +33,18 @@ struct PortPlan {
     static constexpr int UpdaterServer = 46200;
     static constexpr int Command = 46300;
     static constexpr int TerminalMap = 46400;
+
+    // The robot ids whose per-robot ports all lie within 1 to 65535. The device drives
+    // robots 0 to 2 but tolerates any id, so the host does too within these bounds.
+    static constexpr int LowestRobotId = 1 - StatusReceiver;    // the lowest base
+    static constexpr int HighestRobotId = 65535 - TerminalMap;  // the highest base
 };
 
+// Throws std::out_of_range, naming RobotId and its bounds, for an id outside
+// PortPlan::LowestRobotId to PortPlan::HighestRobotId.
+void checkRobotId(int robotId);
+
+// Throws std::out_of_range as checkRobotId does.
 std::vector<VariableDeclaration> tavrinDaderCatalogue(int robotId);
 
 // Converts a value a user typed to the declared type: ints widen to floats; anything

@@ -19,7 +19,9 @@ class ScriptRunner {
     ScriptRunner(DeviceHost& host, Console& console, std::chrono::milliseconds cyclePeriod);
 
     // Returns true when every command succeeded (or `quit` was reached), false at the
-    // first failing command, which ends the script.
+    // first failing command or the first answer that could not be written, which ends
+    // the script. Reading stops at the end of `commands` or at a read error, which the
+    // caller tells apart by the stream's state.
     bool run(std::istream& commands);
 
   private:
