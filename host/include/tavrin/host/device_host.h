@@ -30,7 +30,8 @@ class DeviceHost : public plugin::simulation::HostListener {
   public:
     static constexpr const char* DeviceName = "VELK GmbH Tavrin Dader";
 
-    // Declares the catalogue with the defaults of `robotId`.
+    // Declares the catalogue with the defaults of `robotId`; throws std::out_of_range for
+    // an id that checkRobotId refuses.
     DeviceHost(int robotId, Console& console);
 
     // Takes the library and asks its plug-in for the device; called once. Throws
