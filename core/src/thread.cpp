@@ -16,10 +16,18 @@ void Thread::start() {
     if (alive_) return;
     // The previous worker has left run() but may still be unwinding: join before reuse.
     if (worker_ && worker_->joinable()) worker_->join();
+    // Set before the launch, so that run() never sees running() false at its start, and
+    // undone if the launch fails: stop() would otherwise wait for a worker that never was.
     running_ = true;
     alive_ = true;
+    try {
+        worker_ = std::make_unique<boost::thread>([this] { threadMain(); });
+    } catch (...) {
+        running_ = false;
+        alive_ = false;
+        throw;
+    }
     ++generation_;
-    worker_ = std::make_unique<boost::thread>([this] { threadMain(); });
 }
 
 void Thread::stop() {

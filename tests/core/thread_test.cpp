@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <boost/thread/exceptions.hpp>
 #include <functional>
 #include <future>
 #include <stdexcept>
 #include <thread>
 
+#include "failing_thread_launch.h"
 #include "gate.h"
 #include "log_capture.h"
 #include "wait_for.h"
@@ -107,6 +109,21 @@ TEST(Thread, StartDuringAStopWaitsForTheOldWorkerThenLaunchesANewOne) {
     ASSERT_TRUE(waitFor([&] { return worker.runs == 2; }));
     worker.stop();
     EXPECT_EQ(worker.mostInside, 1);
+}
+
+TEST(Thread, AStartThatCannotLaunchLeavesTheThreadIdleAndStartable) {
+    LoopingWorker worker;
+    {
+        const FailingThreadLaunch failing;
+        EXPECT_THROW(worker.start(), boost::thread_resource_error);
+    }
+    worker.stop();  // would wait for a worker that never existed
+    EXPECT_EQ(worker.runs, 0);
+
+    worker.start();
+    ASSERT_TRUE(waitFor([&] { return worker.runs == 1; }));
+    worker.stop();
+    EXPECT_EQ(worker.inside, 0);
 }
 
 struct EndingCase {

@@ -17,7 +17,9 @@ namespace velk::core {
 class Thread : private boost::noncopyable {
   public:
     // Launches a worker unless one is alive; if a stop is in progress, first waits for
-    // that worker to end. Returns without waiting for run() to begin.
+    // that worker to end. Returns without waiting for run() to begin. A launch that fails
+    // raises boost::thread_resource_error (or std::bad_alloc) and leaves the thread
+    // idle, to be started again or stopped at once.
     void start();
 
     // Asks the worker to end (running() turns false) and blocks until it has left run()
