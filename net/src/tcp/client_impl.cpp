@@ -4,6 +4,7 @@
 #include <boost/make_shared.hpp>
 #include <exception>
 
+#include "guarded_callback.h"
 #include "velk/core/exception.h"
 #include "velk/core/log.h"
 
@@ -12,9 +13,10 @@ namespace velk::net::tcp {
 namespace {
 // Each connect attempt, the first and every reconnect, is given this long.
 constexpr std::chrono::milliseconds AttemptTimeout{2000};
-// Pause after a refused attempt or a failed resolution; a timed-out attempt is retried
-// at once, having waited already.
-constexpr std::chrono::milliseconds RefusedRetryDelay{400};
+// Pause after a refused attempt, a failed resolution or a session callback that threw
+// (a failure that repeats must not spin); a timed-out attempt is retried at once, having
+// waited already, and so is a connection that broke.
+constexpr std::chrono::milliseconds RetryDelay{400};
 constexpr std::chrono::milliseconds NoDelay{0};
 }  // namespace
 
@@ -40,6 +42,9 @@ ClientImpl::~ClientImpl() {
 
 void ClientImpl::connect() {
     if (session_->isConnected()) return;
+    // While reconnecting, the client thread owns the I/O service this would replace.
+    if (running())
+        throw core::Exception("the client is running already; close it before connecting again");
     // What is bound to the previous I/O service goes before it.
     attempt_.reset();
     retryTimer_.reset();
@@ -71,7 +76,8 @@ void ClientImpl::connect() {
 void ClientImpl::close() {
     closing_ = true;
     stopThread();
-    if (session_->isConnected()) session_->stateChanged(Disconnected);
+    // The sockets are released whatever the session makes of it.
+    if (session_->isConnected()) guardedCallback([this] { session_->stateChanged(Disconnected); });
     releaseSockets();
 }
 
@@ -94,7 +100,7 @@ void ClientImpl::run() {
     try {
         io_->run();
     } catch (const std::exception& e) {
-        session_->error(e.what());
+        guardedCallback([&] { session_->error(e.what()); });
         settleFirstConnect(FirstConnect::Failed, e.what());
     }
     core::Log::singleton() << "ClientImpl::run() will exit soon...\n";
@@ -120,7 +126,7 @@ void ClientImpl::startAttempt() {
                                       attempt->settled = true;
                                       attempt->timer.cancel();
                                       if (error)
-                                          attemptFailed(error.message(), RefusedRetryDelay);
+                                          attemptFailed(error.message(), RetryDelay);
                                       else
                                           connected(std::move(attempt->socket));
                                   });
@@ -139,8 +145,8 @@ void ClientImpl::reconnect() {
         startAttempt();
     } catch (const std::exception& e) {
         // A name that does not resolve now may resolve later: keep trying until closed.
-        session_->error(e.what());
-        breakUp(RefusedRetryDelay);
+        guardedCallback([&] { session_->error(e.what()); });
+        breakUp(RetryDelay);
     }
 }
 
@@ -158,11 +164,14 @@ void ClientImpl::connected(Session::Socket socket) {
     try {
         connection = boost::make_shared<Connection>(std::move(socket));
     } catch (const boost::system::system_error& e) {  // the peer is gone already
-        attemptFailed(e.what(), RefusedRetryDelay);
+        attemptFailed(e.what(), RetryDelay);
         return;
     }
     session_->attach(connection);
-    session_->stateChanged(Connected);
+    if (const auto failure = guardedCallback([this] { session_->stateChanged(Connected); })) {
+        disconnected(*failure, RetryDelay);
+        return;
+    }
     readNext(connection);
     settleFirstConnect(FirstConnect::Succeeded, std::string());
 }
@@ -179,13 +188,22 @@ void ClientImpl::received(const boost::shared_ptr<Connection>& connection,
                           const boost::system::error_code& error, std::size_t count) {
     if (closing_ || session_->connection() != connection) return;
     if (error) {
-        session_->error("read failed: " + error.message());
-        session_->stateChanged(Disconnected);
-        breakUp(NoDelay);
+        const std::string reason = "read failed: " + error.message();
+        guardedCallback([&] { session_->error(reason); });
+        disconnected(reason, NoDelay);
         return;
     }
-    session_->dataReceived(session_->buffer(), count);
+    if (const auto failure =
+            guardedCallback([&] { session_->dataReceived(session_->buffer(), count); })) {
+        disconnected(*failure, RetryDelay);
+        return;
+    }
     readNext(connection);
+}
+
+void ClientImpl::disconnected(const std::string& reason, Milliseconds retryAfter) {
+    guardedCallback([this] { session_->stateChanged(Disconnected); });
+    attemptFailed(reason, retryAfter);
 }
 
 void ClientImpl::breakUp(Milliseconds retryAfter) {

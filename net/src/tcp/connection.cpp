@@ -18,11 +18,13 @@ Connection::Endpoint remoteEndpointOf(const Connection::Socket& socket) {
 }  // namespace
 
 Connection::Connection(Socket socket)
-    : socket_(std::move(socket)), remote_(remoteEndpointOf(socket_)) {}
+    : socket_(std::move(socket)),
+      executor_(socket_.get_executor()),
+      remote_(remoteEndpointOf(socket_)) {}
 
 void Connection::write(std::string bytes) {
     auto self = shared_from_this();
-    boost::asio::post(socket_.get_executor(), [self, bytes = std::move(bytes)]() mutable {
+    boost::asio::post(executor_, [self, bytes = std::move(bytes)]() mutable {
         self->outgoing_.push_back(std::move(bytes));
         if (self->outgoing_.size() == 1) self->writeNext();
     });
@@ -40,7 +42,7 @@ void Connection::writeNext() {
 
 void Connection::close() {
     auto self = shared_from_this();
-    boost::asio::post(socket_.get_executor(), [self] { self->closeSocket(); });
+    boost::asio::post(executor_, [self] { self->closeSocket(); });
 }
 
 void Connection::closeSocket() {

@@ -51,18 +51,32 @@ void ServerMTImpl::open() {
     }
     work_.emplace(io_.get_executor());
     startAccept();
-    for (auto& worker : workers_) worker->start();
-    start();
+    try {
+        for (auto& worker : workers_) worker->start();
+        start();
+    } catch (const std::exception& e) {
+        // The I/O thread starts last, so none runs: this thread may stop accepting itself.
+        closing_ = true;
+        stopAccepting();
+        shutDown();
+        throw core::Exception(std::string("Could not open tcp server: ") + e.what());
+    }
 }
 
 void ServerMTImpl::close() {
     if (!acceptor_) return;
     closing_ = true;
-    runOnIoThread([this] {
-        boost::system::error_code ignored;
-        acceptor_->close(ignored);
-        acceptRetry_.cancel();
-    });
+    runOnIoThread([this] { stopAccepting(); });
+    shutDown();
+}
+
+void ServerMTImpl::stopAccepting() {
+    boost::system::error_code ignored;
+    acceptor_->close(ignored);
+    acceptRetry_.cancel();
+}
+
+void ServerMTImpl::shutDown() {
     queue_.abort();
     // A worker between its closing check and pop() missed the abort; it leaves on this.
     for (std::size_t i = 0; i < workers_.size(); ++i) queue_.push(nullptr);

@@ -1,27 +1,12 @@
 #include "velk/net/tcp/worker.h"
 
 #include <boost/asio/error.hpp>
-#include <exception>
 
+#include "guarded_callback.h"
 #include "velk/core/log.h"
 #include "velk/net/tcp/server_mt_impl.h"
 
 namespace velk::net::tcp {
-
-namespace {
-// An exception escaping a worker would end the process: a failing session callback
-// only ends its session.
-template <class Body>
-void guarded(Body body) {
-    try {
-        body();
-    } catch (const std::exception& e) {
-        core::Log::singleton() << "session callback failed: " << e.what() << '\n';
-    } catch (...) {
-        core::Log::singleton() << "session callback failed with an unknown exception\n";
-    }
-}
-}  // namespace
 
 void Worker::stop() {
     {
@@ -56,8 +41,9 @@ void Worker::serve(const Session::Pointer& session) {
         // stop() may have looked for a session just before this one was taken.
         if (server_.isClosing()) session->close();
     }
-    guarded([&] { serveUntilEnd(session); });
-    guarded([&] { session->stateChanged(Disconnected); });
+    // A failing callback ends only its session.
+    guardedCallback([&] { serveUntilEnd(session); });
+    guardedCallback([&] { session->stateChanged(Disconnected); });
     if (const auto connection = session->detach()) connection->close();
 }
 

@@ -3,7 +3,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <memory>
+#include <set>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -63,7 +67,8 @@ TEST_F(ClientTest, ARefusedConnectFailsAtOnceWithTheReason) {
 // A listener whose accept queue is full: the system leaves further handshakes unanswered.
 class FullListener {
   public:
-    FullListener() : acceptor_(io_, {boost::asio::ip::address_v4::loopback(), 0}) {
+    explicit FullListener(std::uint16_t port = 0)
+        : acceptor_(io_, {boost::asio::ip::address_v4::loopback(), port}) {
         acceptor_.listen(0);
         for (int i = 0; i < 2; ++i) {
             auto& filler = fillers_.emplace_back(io_);
@@ -102,8 +107,9 @@ TEST_F(ClientTest, ExchangesMessagesAndReconnectsAfterThePeerRestarts) {
     session->send("hello");
     EXPECT_EQ(peer->receive("hello"), "hello");
 
-    peer->drop();
+    // Down before the drop, so that the first attempt cannot reach the old listener.
     observer.stopListening();
+    peer->drop();
     ASSERT_TRUE(journal.waitFor("0 Disconnected"));
     observer.listen(observer.port());
     auto returned = observer.accept();
@@ -148,6 +154,132 @@ TEST_F(ClientTest, ConnectOnAConnectedSessionDoesNothing) {
     EXPECT_TRUE(peer);
     EXPECT_FALSE(observer.accept(100ms));
     EXPECT_EQ(journal.of(0), (Lines{"Connected"}));
+}
+
+TEST_F(ClientTest, ConnectWhileReconnectingFailsAtOnceAndReconnectingGoesOn) {
+    const auto port = observer.port();
+    clientTo("127.0.0.1", port).connect();
+    auto peer = observer.accept();
+    ASSERT_TRUE(peer);
+    observer.stopListening();
+    peer->drop();
+    // The session hears of the loss just before the connection is dropped.
+    ASSERT_TRUE(waitFor([&] { return journal.has("0 Disconnected") && !session->isConnected(); }));
+
+    const auto [message, took] = failingConnect(*client);
+    EXPECT_EQ(message, "the client is running already; close it before connecting again");
+    EXPECT_LT(took, 500ms);
+
+    observer.listen(port);
+    const auto returned = observer.accept();
+    EXPECT_TRUE(returned);
+    EXPECT_TRUE(waitFor([&] { return count("Connected") == 2; }));
+}
+
+// A session whose n-th Connected throws, after it was recorded.
+class ThrowingOnConnect : public RecordingSession {
+  public:
+    ThrowingOnConnect(Journal& journal, int throwingConnect)
+        : RecordingSession(journal, 0), throwingConnect_(throwingConnect) {}
+    void stateChanged(velk::net::tcp::ConnectionState state) override {
+        RecordingSession::stateChanged(state);
+        if (state == velk::net::tcp::Connected && ++connects_ == throwingConnect_)
+            throw std::runtime_error("told to throw");
+    }
+
+  private:
+    const int throwingConnect_;
+    int connects_ = 0;  // the client's thread only
+};
+
+TEST_F(ClientTest, ACallbackThatThrowsEndsThatConnectionAndTheClientReconnects) {
+    session = boost::make_shared<ThrowingOnConnect>(journal, 2);
+    clientTo("127.0.0.1", observer.port()).connect();
+    auto first = observer.accept();
+    ASSERT_TRUE(first);
+    first->send("<Throw/>" + End);  // from dataReceived
+    EXPECT_TRUE(first->closedByPeer());
+    auto second = observer.accept();  // from Connected
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->closedByPeer());
+    auto third = observer.accept();
+    ASSERT_TRUE(third);
+    ASSERT_TRUE(waitFor([&] { return count("Connected") == 3; }));
+
+    EXPECT_EQ(journal.of(0),
+              (Lines{"Connected", "Disconnected", "Connected", "Disconnected", "Connected"}));
+    EXPECT_EQ(log.linesWith("session callback failed: told to throw").size(), 2u);
+    session->send("alive");
+    EXPECT_EQ(third->receive("alive"), "alive");
+}
+
+TEST_F(ClientTest, AFirstConnectWhoseConnectedCallbackThrowsFails) {
+    session = boost::make_shared<ThrowingOnConnect>(journal, 1);
+    const auto [message, took] = failingConnect(clientTo("127.0.0.1", observer.port()));
+    EXPECT_EQ(message, "Could not connect to host: session callback failed: told to throw");
+    auto peer = observer.accept();
+    ASSERT_TRUE(peer);
+    EXPECT_TRUE(peer->closedByPeer());
+    EXPECT_FALSE(observer.accept(100ms));  // no further attempt
+    EXPECT_EQ(journal.of(0), (Lines{"Connected", "Disconnected"}));
+    EXPECT_FALSE(session->isConnected());
+}
+
+// Local ports of the sockets of this machine that are still handshaking (SYN_SENT) with
+// `port`, from the kernel's table: "slot local remote state ...", addresses as
+// "HEXADDRESS:HEXPORT", state 02 for SYN_SENT.
+std::set<unsigned long> handshakingWith(std::uint16_t port) {
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);  // the heading
+    const auto portOf = [](const std::string& address) {
+        return std::stoul(address.substr(address.find(':') + 1), nullptr, 16);
+    };
+    std::set<unsigned long> ports;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state;
+        fields >> slot >> local >> remote >> state;
+        if (state == "02" && portOf(remote) == port) ports.insert(portOf(local));
+    }
+    return ports;
+}
+
+TEST_F(ClientTest, AReconnectAttemptThatTimesOutIsRetriedAtOnce) {
+    const auto port = observer.port();
+    clientTo("127.0.0.1", port).connect();
+    auto peer = observer.accept();
+    ASSERT_TRUE(peer);
+    observer.stopListening();
+    FullListener unanswering(port);
+    const auto fillers = handshakingWith(port);
+    // Every attempt of the client is a new socket, told apart by its local port.
+    const auto attempts = [&] {
+        auto ports = handshakingWith(port);
+        for (const auto filler : fillers) ports.erase(filler);
+        return ports;
+    };
+    peer->drop();
+
+    std::set<unsigned long> first;
+    ASSERT_TRUE(waitFor([&] {
+        first = attempts();
+        return !first.empty() || count("Connected") == 2;
+    }));
+    if (first.empty()) GTEST_SKIP() << "this system answers a connect to a full accept queue";
+    const auto started = Clock::now();
+    ASSERT_TRUE(waitFor([&] { return attempts() != first; }, 4s));
+    const auto ended = Clock::now();
+    std::set<unsigned long> next;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            next = attempts();
+            return !next.empty();
+        },
+        4s));
+    EXPECT_LT(Clock::now() - ended, 200ms);
+    EXPECT_GE(ended - started, 1500ms);  // the attempt was given its time
+    EXPECT_NE(next, first);
 }
 
 }  // namespace

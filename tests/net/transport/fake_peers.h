@@ -24,10 +24,13 @@ class PeerSocket {
     explicit PeerSocket(Socket socket, std::shared_ptr<boost::asio::io_context> io = nullptr)
         : io_(std::move(io)), socket_(std::move(socket)) {}
 
-    // A terminal connected to our server at 127.0.0.1:`port`.
-    static PeerSocket connectTo(std::uint16_t port) {
+    // A terminal connected to our server at 127.0.0.1:`port`, from the loopback address
+    // `from` (the whole 127.0.0.0/8 reaches this machine).
+    static PeerSocket connectTo(std::uint16_t port, const char* from = "127.0.0.1") {
         auto io = std::make_shared<boost::asio::io_context>();
         Socket socket(*io);
+        socket.open(boost::asio::ip::tcp::v4());
+        socket.bind({boost::asio::ip::make_address_v4(from), 0});
         socket.connect({boost::asio::ip::address_v4::loopback(), port});
         return PeerSocket(std::move(socket), std::move(io));
     }

@@ -3,11 +3,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "failing_thread_launch.h"
 #include "fake_peers.h"
 #include "log_capture.h"
 #include "process_resources.h"
@@ -24,6 +29,10 @@ using velk::net::tcp::ServerMTImpl;
 using Lines = std::vector<std::string>;
 
 const std::string End = "<!-- END -->";
+
+std::size_t occurrences(const Lines& lines, const std::string& line) {
+    return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
+}
 
 class ServerTest : public ::testing::Test {
   protected:
@@ -137,6 +146,59 @@ TEST_F(ServerTest, ANewConnectionFromTheSameAddressWithinTheWaitTakesTheSessionO
     EXPECT_EQ(prototype->clone(2), nullptr);
 }
 
+TEST_F(ServerTest, AConnectionFromAnotherAddressGetsANewSessionInsteadOfTakingOver) {
+    openServer(4, 2);
+    auto lost = terminal();
+    ASSERT_TRUE(journal.waitFor("1 Connected"));
+    lost.reset();
+    ASSERT_TRUE(journal.waitFor("1 ConnectionLost"));
+
+    auto other = PeerSocket::connectTo(server->localPort(), "127.0.0.2");
+    other.send("<B/>" + End);
+    ASSERT_TRUE(journal.waitFor("2 message B"));
+    EXPECT_EQ(journal.of(2), (Lines{"Connected", "message B"}));
+    EXPECT_EQ(journal.of(1), (Lines{"Connected", "ConnectionLost"}));
+
+    // The lost session still waits for its own address.
+    auto returned = terminal();
+    EXPECT_TRUE(journal.waitFor("1 Reconnected"));
+}
+
+TEST_F(ServerTest, SendingFromAnotherThreadDuringTakeoversIsSafe) {
+    openServer(4);
+    std::optional<PeerSocket> peer = terminal();
+    ASSERT_TRUE(journal.waitFor("1 Connected"));
+    const auto session = prototype->clone(1);
+
+    constexpr std::size_t Rounds = 20;
+    std::size_t takeovers = 0;
+    while (takeovers < Rounds) {
+        // Not while the peer resets: a failed write could take the reset from the read,
+        // which would then see a graceful end.
+        peer->reset();
+        if (!waitFor([&] { return occurrences(journal.of(1), "ConnectionLost") > takeovers; }))
+            break;
+        std::atomic<bool> sending{true};
+        auto sender = std::async(std::launch::async, [&] {
+            while (sending) {
+                session->send("x");
+                std::this_thread::sleep_for(200us);
+            }
+        });
+        peer.emplace(terminal());
+        const bool tookOver =
+            waitFor([&] { return occurrences(journal.of(1), "Reconnected") > takeovers; });
+        sending = false;
+        sender.get();
+        if (!tookOver) break;
+        ++takeovers;
+    }
+    EXPECT_EQ(takeovers, Rounds) << ::testing::PrintToString(journal.lines());
+    session->send("last");
+    EXPECT_NE(peer->receive("last").find("last"), std::string::npos);
+    EXPECT_EQ(prototype->clone(2), nullptr);
+}
+
 TEST_F(ServerTest, AfterTheWaitALostSessionEndsAndANewConnectionGetsANewSession) {
     openServer(1);
     auto lost = terminal();
@@ -183,6 +245,33 @@ TEST_F(ServerTest, SendReachesThePeerAndFailsOnceTheSessionHasEnded) {
         }
     }
 }
+
+// A session that closes its own socket ends as a lost connection does: its read
+// fails, so with takeover enabled it first waits for one.
+struct SelfCloseCase {
+    const char* name;
+    std::uint32_t reconnectWait;
+    Lines expected;
+};
+
+class ServerSelfClose : public ServerTest, public ::testing::WithParamInterface<SelfCloseCase> {};
+
+TEST_P(ServerSelfClose, ASessionClosedByItselfEndsLikeALostConnection) {
+    openServer(GetParam().reconnectWait);
+    auto peer = terminal();
+    ASSERT_TRUE(journal.waitFor("1 Connected"));
+    prototype->clone(1)->close();
+    EXPECT_TRUE(peer.closedByPeer());
+    ASSERT_TRUE(journal.waitFor("1 Disconnected"));
+    EXPECT_EQ(journal.of(1), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Server, ServerSelfClose,
+    ::testing::Values(SelfCloseCase{"WithoutTakeover", 0, {"Connected", "Disconnected"}},
+                      SelfCloseCase{
+                          "WithTakeover", 1, {"Connected", "ConnectionLost", "Disconnected"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ServerTest, ACallbackThatThrowsEndsOnlyItsSession) {
     openServer();
@@ -255,5 +344,44 @@ TEST_F(ServerTest, OpeningOnATakenPortFailsWithTheCause) {
         EXPECT_EQ(e.getMessage().rfind("Could not open tcp server: bind: ", 0), 0u) << e.what();
     }
 }
+
+// Opening fails when a thread of the server cannot be launched: with no workers the
+// I/O thread is the one that fails, else the first worker.
+class ServerThreadLaunch : public ServerTest,
+                           public ::testing::WithParamInterface<std::uint32_t> {};
+
+TEST_P(ServerThreadLaunch, AServerWhoseThreadCannotStartReportsItAndReleasesEverything) {
+    const auto threadsBefore = runningThreads();
+    std::uint16_t port = 0;
+    {
+        FakeObserver probe;  // finds a free port
+        port = probe.port();
+    }
+    server = std::make_unique<ServerMTImpl>(port, 0, GetParam(), prototype);
+    {
+        const FailingThreadLaunch failing;
+        try {
+            server->open();
+            ADD_FAILURE() << "opened without threads";
+        } catch (const velk::core::Exception& e) {
+            EXPECT_EQ(e.getMessage().rfind("Could not open tcp server: ", 0), 0u) << e.what();
+        }
+    }
+    auto destroying = std::async(std::launch::async, [&] { server.reset(); });
+    ASSERT_EQ(destroying.wait_for(3s), std::future_status::ready);
+    EXPECT_EQ(runningThreads(), threadsBefore);
+
+    // The port is free again.
+    server = std::make_unique<ServerMTImpl>(port, 0, 1, prototype);
+    server->open();
+    auto peer = terminal();
+    EXPECT_TRUE(journal.waitFor("1 Connected"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, ServerThreadLaunch, ::testing::Values(0u, 2u),
+                         [](const auto& info) {
+                             return info.param == 0 ? std::string("IoThreadFails")
+                                                    : std::string("WorkerFails");
+                         });
 
 }  // namespace

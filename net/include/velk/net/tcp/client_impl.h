@@ -6,7 +6,9 @@
 // on the client's own thread. connect() blocks until the first connection is up or has
 // failed (at most 2 s); close() blocks until the client thread has ended. The client
 // thread runs every socket operation and every session callback; between attempts and
-// while connected it sleeps in its I/O service, it never polls.
+// while connected it sleeps in its I/O service, it never polls. A session callback that
+// throws is logged and ends its connection, as a broken one: the session sees
+// Disconnected and the client reconnects.
 // Ownership: the client owns its I/O service, thread and sockets and shares the session;
 // the session's connection is attached while connected and released by close().
 
@@ -36,8 +38,11 @@ class ClientImpl : public core::Thread {
     explicit ClientImpl(Session::Pointer session);
     ~ClientImpl();
 
-    // Connects, reports Connected to the session and starts reading; returns at once if
-    // the session is connected. A refusal, or no answer within 2 s, raises
+    // Connects, reports Connected to the session and starts reading. Called once per
+    // client, or again after close(): while the session is connected it returns at once,
+    // and while the client is reconnecting it raises velk::core::Exception("the client is
+    // running already; close it before connecting again"). A refusal, no answer within
+    // 2 s, or a Connected callback that throws raises
     // velk::core::Exception("Could not connect to host: " + reason) and leaves the client
     // closed; a name that does not resolve raises boost::system::system_error.
     void connect();
@@ -58,6 +63,8 @@ class ClientImpl : public core::Thread {
     void startAttempt();
     void reconnect();
     void attemptFailed(const std::string& reason, Milliseconds retryAfter);
+    // The connection attached to the session is over: Disconnected, then attemptFailed().
+    void disconnected(const std::string& reason, Milliseconds retryAfter);
     void connected(Session::Socket socket);
     void readNext(const boost::shared_ptr<Connection>& connection);
     void received(const boost::shared_ptr<Connection>& connection,

@@ -3,7 +3,8 @@
 //
 // Threads: the socket object is only ever touched on the thread that runs its I/O
 // service (the server's or the client's I/O thread). Operations of other threads are
-// posted there, so reads, writes, closes and a takeover's socket swap never race.
+// posted there, through the executor taken when the connection was built, so reads,
+// writes, closes and a takeover's socket swap never race.
 // write(), close() and receive() may be called from any thread; receive() blocks and
 // must not be called on the I/O thread. Completion handlers keep the connection alive.
 // Ownership: held by its session through a shared pointer; owns the socket.
@@ -54,8 +55,9 @@ class Connection : public boost::enable_shared_from_this<Connection>, private bo
     // I/O service.
     void closeSocket();
 
-    // Takeover by a new socket from the same address (I/O thread). The old socket is
-    // closed, the endpoint kept, and a thread in awaitReplacement() woken.
+    // Takeover by a new socket of the same I/O service from the same address (I/O
+    // thread). The old socket is closed, the endpoint kept, and a thread in
+    // awaitReplacement() woken.
     void replaceSocket(Socket socket);
     // Forgets an earlier replacement before the session is served again.
     void clearReplaced();
@@ -71,6 +73,9 @@ class Connection : public boost::enable_shared_from_this<Connection>, private bo
     void writeNext();
 
     Socket socket_;  // I/O thread only
+    // Where work on the socket is posted. A copy of the socket's own: reading that one
+    // on another thread would race with the move of a takeover.
+    const Socket::executor_type executor_;
     const Endpoint remote_;
     std::deque<std::string> outgoing_;  // I/O thread only; the front is being written
 
@@ -82,7 +87,7 @@ class Connection : public boost::enable_shared_from_this<Connection>, private bo
 template <class Handler>
 void Connection::asyncReceive(char* buffer, std::size_t size, Handler handler) {
     auto self = shared_from_this();
-    boost::asio::post(socket_.get_executor(), [self, buffer, size, handler]() mutable {
+    boost::asio::post(executor_, [self, buffer, size, handler]() mutable {
         self->socket_.async_read_some(boost::asio::buffer(buffer, size), std::move(handler));
     });
 }

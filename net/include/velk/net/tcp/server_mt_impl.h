@@ -42,7 +42,8 @@ class ServerMTImpl : public core::Thread {
     ~ServerMTImpl();
 
     // Listens on 0.0.0.0 and starts the workers and the I/O thread; does nothing when
-    // open. Raises velk::core::Exception("Could not open tcp server: " + cause).
+    // open. Raises velk::core::Exception("Could not open tcp server: " + cause); when a
+    // thread failed to start, the server is closed by then, with every thread joined.
     void open();
     // Stops accepting, ends every session being served and every thread; does nothing
     // when not open.
@@ -65,6 +66,10 @@ class ServerMTImpl : public core::Thread {
     using Socket = Session::Socket;
     class WaitingEntry;
 
+    void stopAccepting();
+    // What close() does once no accept can come any more: ends the sessions, the workers
+    // and the I/O thread and releases the acceptor.
+    void shutDown();
     void startAccept();
     void accepted(const boost::system::error_code& error, Socket socket);
     bool handOver(Socket& socket);
