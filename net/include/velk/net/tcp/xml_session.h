@@ -2,11 +2,13 @@
 // A session whose peer speaks framed XML messages: received bytes are cut into
 // documents and handed on as elements; outgoing elements are printed and terminated.
 //
-// Threads: dataReceived(), xmlReceived() and error() run on the thread serving the
-// session (see Session); sendMessage() from any thread, like send().
+// Threads: dataReceived(), xmlReceived(), error() and restartFraming() run on the thread
+// serving the session (see Session), so the framing buffer needs no lock; sendMessage()
+// from any thread, like send().
 // Ownership: the element passed to xmlReceived() lives only for that call.
 
 #include <cstddef>
+#include <optional>
 
 #include "velk/net/tcp/session.h"
 #include "velk/net/xml_framer.h"
@@ -27,8 +29,13 @@ class XMLSession : public Session {
   protected:
     XMLSession() = default;
 
+    // Drops the bytes of an unfinished message, for a new connection that starts to feed
+    // the session. On the thread serving the session, before the connection's first data.
+    void restartFraming();
+
   private:
-    XmlFramer framer_{StreamFormatError};
+    // Always present; replaced by a fresh one for each new connection.
+    std::optional<XmlFramer> framer_{std::in_place, StreamFormatError};
 };
 
 }  // namespace velk::net::tcp
