@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "velk/core/exception.h"
 #include "xml_nesting.h"
 
 namespace velk::core::xml {
@@ -193,6 +194,12 @@ int readInt(const std::string& text) {
 }
 float readFloat(const std::string& text) {
     return read<float>(text);
+}
+
+const std::string& requiredAttribute(const TiXmlElement& element, const std::string& name) {
+    const std::string* text = element.Attribute(name);
+    if (!text) throw Exception("No attribute \"" + name + "\" in element" + element.ValueStr());
+    return *text;
 }
 
 }  // namespace velk::core::xml

@@ -2,19 +2,9 @@
 
 #include <tinyxml.h>
 
-#include "velk/core/exception.h"
 #include "velk/core/xml_text.h"
 
 namespace velk::vandrel::math::geometry2d::xml {
-
-const std::string& requiredAttribute(const TiXmlElement& element, const std::string& name) {
-    const std::string* text = element.Attribute(name);
-    if (!text) {
-        throw velk::core::Exception("No attribute \"" + name + "\" in element" +
-                                    element.ValueStr());
-    }
-    return *text;
-}
 
 float requiredFloat(const TiXmlElement& element, const std::string& name) {
     return velk::core::xml::readFloat(requiredAttribute(element, name));

@@ -5,13 +5,13 @@
 
 #include <string>
 
+#include "velk/core/xml_text.h"
+
 class TiXmlElement;
 
 namespace velk::vandrel::math::geometry2d::xml {
 
-// The attribute's text. A missing attribute raises velk::core::Exception with the text
-// `No attribute "<name>" in element<element name>`.
-const std::string& requiredAttribute(const TiXmlElement& element, const std::string& name);
+using velk::core::xml::requiredAttribute;
 float requiredFloat(const TiXmlElement& element, const std::string& name);
 // The "id" attribute as an int, -1 when it is absent.
 int optionalId(const TiXmlElement& element);

@@ -54,16 +54,8 @@ void XMLCommandSession::sendReply(int id, const TiXmlElement& child) {
     sendMessage(reply);
 }
 
-const std::string& XMLCommandSession::requiredAttribute(const TiXmlElement& element,
-                                                        const std::string& name) {
-    const std::string* text = element.Attribute(name);
-    if (!text)
-        throw core::Exception("No attribute \"" + name + "\" in element" + element.ValueStr());
-    return *text;
-}
-
 int XMLCommandSession::requiredInt(const TiXmlElement& element, const std::string& name) {
-    return core::xml::readInt(requiredAttribute(element, name));
+    return core::xml::readInt(core::xml::requiredAttribute(element, name));
 }
 
 }  // namespace velk::net::tcp

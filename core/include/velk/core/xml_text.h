@@ -10,6 +10,7 @@
 #include <string>
 
 class TiXmlDocument;
+class TiXmlElement;
 
 namespace velk::core::xml {
 
@@ -42,6 +43,11 @@ bool parsePadded(TiXmlDocument& document, const char* text, std::size_t size);
 // practice). Text read byte by byte from an undeclared document, or mangled by TinyXML's
 // reading of a broken sequence, comes out as text that prints and reads back unchanged.
 std::string toValidUtf8(const std::string& text);
+
+// The attribute's text. A missing attribute raises velk::core::Exception with the text
+// `No attribute "<name>" in element<element name>`, the wording the map reader and the
+// sessions' logs share.
+const std::string& requiredAttribute(const TiXmlElement& element, const std::string& name);
 
 // Decimal integer, as `stream << value` prints it.
 std::string formatInt(int value);

@@ -49,11 +49,7 @@ class XMLCommandSession : public XMLSession {
     // What the kind makes of the connection's state; see Session::stateChanged.
     virtual void connectionStateChanged(ConnectionState state) = 0;
 
-    // The attribute's text. A missing attribute raises velk::core::Exception with the text
-    // `No attribute "<name>" in element<element name>`.
-    static const std::string& requiredAttribute(const TiXmlElement& element,
-                                                const std::string& name);
-    // requiredAttribute() read as a decimal integer by stream extraction: malformed text
+    // core::xml::requiredAttribute() read as a decimal integer by stream extraction: malformed text
     // gives what the extraction produced (0 when nothing could be read).
     static int requiredInt(const TiXmlElement& element, const std::string& name);
 };
