@@ -1,5 +1,6 @@
 // tavrin-host: loads the device plug-in into the host stand-in and drives it from a script.
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -83,17 +84,19 @@ Options parseOptions(int argc, char** argv) {
 }
 
 // RobotId chooses the catalogue's per-robot defaults, so it is looked up before the rest.
+// A later entry overrides an earlier one, so the defaults follow the last RobotId, the one
+// the device reads; one that is no int is refused when it is set.
 int robotIdOf(const std::vector<ConfigEntry>& entries, const std::string& path) {
-    for (const ConfigEntry& entry : entries) {
-        if (entry.name != "RobotId" || !entry.value.holds<int>()) continue;
-        try {
-            checkRobotId(entry.value.value<int>());
-        } catch (const std::out_of_range& e) {
-            throw ConfigError(path + ":" + std::to_string(entry.line) + ": " + e.what());
-        }
-        return entry.value.value<int>();
+    const auto last = std::find_if(entries.rbegin(), entries.rend(), [](const ConfigEntry& entry) {
+        return entry.name == "RobotId";
+    });
+    if (last == entries.rend() || !last->value.holds<int>()) return 0;
+    try {
+        checkRobotId(last->value.value<int>());
+    } catch (const std::out_of_range& e) {
+        throw ConfigError(path + ":" + std::to_string(last->line) + ": " + e.what());
     }
-    return 0;
+    return last->value.value<int>();
 }
 
 int runScript(const Options& options, Console& console) {

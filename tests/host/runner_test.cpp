@@ -183,6 +183,8 @@ INSTANTIATE_TEST_SUITE_P(
         RobotIdCase{"minus_one", "-1", 0, "config CommandPort = 46299"},
         RobotIdCase{"highest", "19135", 0, "config CommandPort = 65435"},
         RobotIdCase{"lowest", "-46099", 0, "config CommandPort = 201"},
+        // The device reads the last RobotId; the defaults must follow the same one.
+        RobotIdCase{"set_twice", "1\nRobotId = 2", 0, "config CommandPort = 46302"},
         RobotIdCase{"past_highest", "19136", 1,
                     "RobotId 19136 is out of range: the per-robot default ports need an id "
                     "from -46099 to 19135"},
