@@ -35,6 +35,13 @@ void XmlFramer::append(const char* bytes, std::size_t count) {
     buffer_.append(bytes, count);
 }
 
+void XmlFramer::discard() {
+    buffer_.clear();
+    consumed_ = 0;
+    searchFrom_ = 0;
+    tooLong_ = false;
+}
+
 XmlFramer::Frame XmlFramer::next() {
     if (tooLong_) {
         tooLong_ = false;

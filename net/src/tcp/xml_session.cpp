@@ -3,13 +3,13 @@
 namespace velk::net::tcp {
 
 void XMLSession::dataReceived(const char* bytes, std::size_t count) {
-    framer_->deliver(
+    framer_.deliver(
         bytes, count, [this](const TiXmlElement& element) { xmlReceived(element); },
         [this](const std::string& text) { error(text); });
 }
 
 void XMLSession::restartFraming() {
-    framer_.emplace(StreamFormatError);
+    framer_.discard();
 }
 
 void XMLSession::sendMessage(const TiXmlElement& element) {

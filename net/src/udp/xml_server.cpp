@@ -16,17 +16,15 @@ bool startsNewDocument(const char* bytes, std::size_t count) {
 }
 }  // namespace
 
-XMLServer::XMLServer(std::uint16_t port) : Server(port) {
-    framer_.emplace(DatagramFormatError);
-}
+XMLServer::XMLServer(std::uint16_t port) : Server(port) {}
 
 void XMLServer::dataReceived(const char* bytes, std::size_t count, const Endpoint& sender) {
-    if (framer_->buffered() > 0 && (sender != pendingSender_ || startsNewDocument(bytes, count))) {
-        framer_.emplace(DatagramFormatError);
+    if (framer_.buffered() > 0 && (sender != pendingSender_ || startsNewDocument(bytes, count))) {
+        framer_.discard();
         error(DatagramFormatError);
     }
     pendingSender_ = sender;
-    framer_->deliver(
+    framer_.deliver(
         bytes, count, [this](const TiXmlElement& element) { xmlReceived(element); },
         [this](const std::string& text) { error(text); });
 }

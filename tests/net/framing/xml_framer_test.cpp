@@ -91,6 +91,15 @@ TEST(XmlFramer, DeliversASplitMessageOnceWhenItsLastPartArrives) {
     EXPECT_EQ(framer.buffered(), std::string("<Command").size());
 }
 
+TEST(XmlFramer, DiscardDropsAnUnfinishedMessageSoTheNextPeersFirstMessageStandsAlone) {
+    XmlFramer framer(StreamFormatError);
+    EXPECT_EQ(deliver(framer, framed(kKeepAlive) + R"(<Command id="1"><Keep)"),
+              Events{element(kKeepAlive)});
+    framer.discard();
+    EXPECT_EQ(framer.buffered(), 0u);
+    EXPECT_EQ(deliver(framer, framed(kStop)), Events{element(kStop)});
+}
+
 struct DocumentCase {
     const char* name;
     std::string document;

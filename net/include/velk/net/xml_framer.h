@@ -78,6 +78,10 @@ class XmlFramer {
     // Bytes received and not yet consumed.
     std::size_t buffered() const { return buffer_.size() - consumed_; }
 
+    // Drops every byte held and a pending MessageTooLongError, as for a new peer: what an
+    // earlier peer left unfinished must not be glued to the next peer's first bytes.
+    void discard();
+
   private:
     Frame decode(char* text, std::size_t size) const;
 

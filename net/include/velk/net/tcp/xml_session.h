@@ -8,7 +8,6 @@
 // Ownership: the element passed to xmlReceived() lives only for that call.
 
 #include <cstddef>
-#include <optional>
 
 #include "velk/net/tcp/session.h"
 #include "velk/net/xml_framer.h"
@@ -34,8 +33,7 @@ class XMLSession : public Session {
     void restartFraming();
 
   private:
-    // Always present; replaced by a fresh one for each new connection.
-    std::optional<XmlFramer> framer_{std::in_place, StreamFormatError};
+    XmlFramer framer_{StreamFormatError};
 };
 
 }  // namespace velk::net::tcp

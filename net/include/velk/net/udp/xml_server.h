@@ -12,7 +12,6 @@
 // Server); the framing buffer is that thread's alone.
 // Ownership: the element passed to xmlReceived() lives only for that call.
 
-#include <optional>
 #include <string>
 
 #include "velk/net/udp/server.h"
@@ -35,8 +34,8 @@ class XMLServer : public Server {
     explicit XMLServer(std::uint16_t port);
 
   private:
-    std::optional<XmlFramer> framer_;  // emplaced anew to drop what it holds
-    Endpoint pendingSender_;           // sender of the unterminated bytes in the framer
+    XmlFramer framer_{DatagramFormatError};
+    Endpoint pendingSender_;  // sender of the unterminated bytes in the framer
 };
 
 }  // namespace velk::net::udp
