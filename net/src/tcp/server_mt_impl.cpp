@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "../socket_step.h"
 #include "velk/core/exception.h"
 #include "velk/core/log.h"
 #include "velk/core/time.h"
@@ -16,10 +17,6 @@ namespace {
 // After a failed accept (out of descriptors, for instance) the next one is tried this
 // much later instead of never.
 constexpr std::chrono::milliseconds AcceptRetryDelay{100};
-
-void check(const boost::system::error_code& error, const char* step) {
-    if (error) throw boost::system::system_error(error, step);
-}
 }  // namespace
 
 ServerMTImpl::ServerMTImpl(std::uint16_t port, std::uint32_t reconnectWait,

@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "../socket_step.h"
 #include "velk/core/exception.h"
 #include "velk/core/log.h"
 #include "velk/net/udp/server.h"
@@ -16,10 +17,6 @@ namespace {
 // as fast as the loop turns: after a failed receive the next one waits this long. A handler
 // that throws needs no pause: it is paced by the datagrams that arrive.
 constexpr std::chrono::milliseconds ErrorBackOff{10};
-
-void check(const boost::system::error_code& error, const char* step) {
-    if (error) throw boost::system::system_error(error, step);
-}
 }  // namespace
 
 ServerImpl::ServerImpl(std::uint16_t port, Server& owner)
