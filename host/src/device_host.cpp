@@ -56,6 +56,16 @@ std::uint64_t DeviceHost::writeCount(VariableKind kind, const std::string& name)
     return delegate_.variables().writeCount(kind, name);
 }
 
+void DeviceHost::connect() {
+    try {
+        device_->connectDevice();
+    } catch (const std::exception& e) {
+        // The device left nothing connected behind; the host treats it as disconnected.
+        disconnected();
+        throw HostError(std::string("connect failed: ") + e.what());
+    }
+}
+
 void DeviceHost::cycle() {
     device_->publishInputs();
     device_->processOutputs();

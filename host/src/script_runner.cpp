@@ -136,7 +136,7 @@ ScriptRunner::Outcome ScriptRunner::execute(const std::string& line) {
     } else if (command == "connect" || command == "disconnect" || command == "start" ||
                command == "stop") {
         requireEnd(rest);
-        if (command == "connect") device.connectDevice();
+        if (command == "connect") host_.connect();
         if (command == "disconnect") device.disconnectDevice();
         if (command == "start") device.start();
         if (command == "stop") device.stop();

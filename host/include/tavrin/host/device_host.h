@@ -50,6 +50,9 @@ class DeviceHost : public plugin::simulation::HostListener {
     // How often the device has written the variable since the host declared it.
     std::uint64_t writeCount(VariableKind kind, const std::string& name) const;
 
+    // Connects the device. A failure the device raises (an address that does not resolve,
+    // a port in use) is reported as disconnected, then thrown as HostError.
+    void connect();
     // One host cycle: the device publishes its inputs, then reads its outputs.
     void cycle();
 

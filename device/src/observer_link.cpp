@@ -1,0 +1,195 @@
+// The device's link to the observer: connecting and disconnecting, and the link events.
+
+#include "tavrin_forum.h"
+#include "velk/core/exception.h"
+#include "velk/core/time.h"
+#include "velk/net/tcp/client_impl.h"
+#include "velk/net/tcp/server_mt_impl.h"
+#include "velk/net/tcp/tcp_int_session.h"
+#include "velk/net/tcp/tcp_session.h"
+#include "velk/net/udp/updater.h"
+
+namespace {
+// A lost terminal may take its session over again within this many seconds.
+constexpr std::uint32_t TerminalReconnectWait = 4;
+// The command server serves one terminal at a time.
+constexpr std::uint32_t TerminalWorkers = 1;
+// How long a failed connect waits before the host hears that the device is disconnected.
+constexpr unsigned long ConnectFailedDelayMs = 100;
+}  // namespace
+
+void TavrinForum::connectDevice() {
+    readRobotConfiguration();
+    std::lock_guard<std::mutex> setup(linkSetupMutex_);
+    // The client knows its address from construction: a new one per connect, on the same
+    // session. A previous one is closed first.
+    observerClient_.reset();
+    observerClient_ = std::make_unique<velk::net::tcp::ClientImpl>(
+        readConfigVariable("ZezovizorIP").toString(),
+        readConfigVariable("ZezovizorCommandPort").toUInt16(), observerSession_);
+    // Only a link that cannot be made is the user's to hear about; anything else that
+    // fails (a name that does not resolve, a port in use) goes to the host, and nothing
+    // half-built stays behind. The link is closed again before the failure leaves, so the
+    // link-up event already on its way finds the link down and announces nothing.
+    try {
+        try {
+            observerClient_->connect();
+        } catch (const velk::core::Exception& e) {
+            logMessage("Could not connect to observerd: " + observerAddress() + ": " + e.what());
+            observerClient_.reset();
+            setLinkFlags(false, false);
+            events_.postEvent(ConnectFailedEvent, Variant());
+            return;
+        }
+        openServers();
+    } catch (...) {
+        closeServers();
+        observerClient_.reset();
+        setLinkFlags(false, false);
+        throw;
+    }
+}
+
+void TavrinForum::readRobotConfiguration() {
+    const std::int32_t robotId = readConfigVariable("RobotId").toInt();
+    robotId_ = robotId;
+    velk::navigation::Pose garagePose;
+    if (robotId >= 0 && robotId <= 2)
+        garagePose = readConfigVariable("GaragePose" + std::to_string(robotId))
+                         .value<velk::navigation::Pose>();
+    std::lock_guard<std::mutex> lock(posesMutex_);
+    garagePose_ = garagePose;
+    garagePoseChanged_ = true;
+}
+
+std::string TavrinForum::observerAddress() const {
+    return readConfigVariable("ZezovizorIP").toString() + ":" +
+           readConfigVariable("ZezovizorCommandPort").toString();
+}
+
+void TavrinForum::openServers() {
+    // The servers of an earlier connection go first: the new ones open the same ports.
+    closeServers();
+    {
+        auto updater = std::make_unique<velk::net::udp::Updater>(
+            readConfigVariable("UpdaterServerPort").toUInt16(),
+            static_cast<velk::net::udp::MapSource&>(*this),
+            readConfigVariable("StatusReceiverIP").toString(),
+            readConfigVariable("StatusReceiverPort").toUInt16(),
+            std::chrono::milliseconds(readConfigVariable("MapWaitTime").toUInt16()));
+        updater->start();
+        std::lock_guard<std::mutex> lock(updaterMutex_);
+        updater_ = std::move(updater);
+    }
+    commandServer_ = std::make_unique<velk::net::tcp::ServerMTImpl>(
+        readConfigVariable("CommandPort").toUInt16(), TerminalReconnectWait, TerminalWorkers,
+        commandSessionPrototype_);
+    commandServer_->open();
+}
+
+void TavrinForum::closeServers() {
+    if (commandServer_) {
+        commandServer_->close();
+        commandServer_.reset();
+    }
+    std::unique_ptr<velk::net::udp::Updater> updater;
+    {
+        std::lock_guard<std::mutex> lock(updaterMutex_);
+        updater = std::move(updater_);
+    }
+    // Stopped outside the mutex: the status text of a cycle must not wait for the join.
+    if (updater) updater->stop();
+}
+
+void TavrinForum::disconnectDevice() {
+    {
+        std::lock_guard<std::mutex> lock(disconnectMutex_);
+        disconnecting_ = true;
+    }
+    {
+        // The wait is stopped under the setup mutex: a loss being handled cannot start it
+        // again behind this disconnect.
+        std::lock_guard<std::mutex> setup(linkSetupMutex_);
+        reconnectWait_.stop();
+        closeServers();
+        // Destroying the client closes it and releases its I/O service as well.
+        observerClient_.reset();
+    }
+    {
+        std::lock_guard<std::mutex> lock(availabilityMutex_);
+        available_ = true;
+    }
+    logMessage("Disconnected from observerd");
+    setLinkFlags(false, false);
+    disconnected();
+    std::lock_guard<std::mutex> lock(disconnectMutex_);
+    disconnecting_ = false;
+}
+
+void TavrinForum::setLinkFlags(bool deviceConnected, bool observerConnected) {
+    std::lock_guard<std::mutex> lock(linkMutex_);
+    deviceConnected_ = deviceConnected;
+    observerConnected_ = observerConnected;
+    linkFlagsChanged_ = true;
+}
+
+std::uint16_t TavrinForum::mapPort() const {
+    std::lock_guard<std::mutex> lock(updaterMutex_);
+    return updater_ ? updater_->mapServerPort() : 0;
+}
+
+void TavrinForum::sendRobotStatus(bool available) {
+    try {
+        observerSession_->sendRobotStatus(available);
+    } catch (const velk::core::Exception&) {
+        // The observer hears again at the next link-up.
+    }
+}
+
+void TavrinForum::linkUp() {
+    std::lock_guard<std::mutex> setup(linkSetupMutex_);
+    // A link that went down again, or a connect that failed after the link came up, has
+    // nothing to announce.
+    if (!observerSession_->isConnected()) return;
+    reconnectWait_.stop();
+    logMessage("Connected to observerd: " + observerAddress());
+    setLinkFlags(true, true);
+    connected();
+    sendRobotStatus(true);
+}
+
+void TavrinForum::linkLost() {
+    std::lock_guard<std::mutex> setup(linkSetupMutex_);
+    {
+        std::lock_guard<std::mutex> lock(linkMutex_);
+        // A loss reported after the device disconnected, by its own disconnect or a failed
+        // connect, is no news.
+        if (!deviceConnected_) return;
+        observerConnected_ = false;
+        linkFlagsChanged_ = true;
+    }
+    {
+        std::lock_guard<std::mutex> lock(disconnectMutex_);
+        if (disconnecting_) return;
+    }
+    const int timeoutSeconds = readConfigVariable("ZezovizorReconnectTimeout").toInt();
+    if (timeoutSeconds > 0) {
+        reconnectWait_.setWaitTime(std::chrono::seconds(timeoutSeconds));
+        reconnectWait_.start();
+    }
+    logMessage("Lost connection to observerd! Waiting for reconnect.");
+}
+
+void TavrinForum::reconnectWaitOver() {
+    {
+        std::lock_guard<std::mutex> lock(linkMutex_);
+        // The link came back just as the wait ran out, or the device disconnected anyway.
+        if (!deviceConnected_ || observerConnected_) return;
+    }
+    disconnectDevice();
+}
+
+void TavrinForum::connectFailed() {
+    velk::core::msleep(ConnectFailedDelayMs);
+    disconnected();
+}

@@ -1,0 +1,377 @@
+// The device's link to the observer, driven through the host stand-in against a fake
+// observer on 127.0.0.1: connecting, the link breaking and coming back, the reconnect
+// wait, disconnecting, and failures that must leave nothing behind.
+
+#include <gtest/gtest.h>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ip/udp.hpp>
+#include <chrono>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "datagram_peer.h"
+#include "fake_peers.h"
+#include "hosted_device.h"
+#include "process_resources.h"
+#include "velk/navigation/pose.h"
+#include "wait_for.h"
+
+namespace {
+
+using plugin::simulation::Variant;
+using velk::navigation::Pose;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+const std::string End = "<!-- END -->";
+
+// A port nothing listens on right now, handed out by the system.
+std::uint16_t freeTcpPort() {
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::acceptor acceptor(io, {boost::asio::ip::address_v4::loopback(), 0});
+    return acceptor.local_endpoint().port();
+}
+
+bool tcpPortOpen(std::uint16_t port) {
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::socket socket(io);
+    boost::system::error_code error;
+    socket.connect({boost::asio::ip::address_v4::loopback(), port}, error);
+    return !error;
+}
+
+bool udpPortFree(std::uint16_t port) {
+    boost::asio::io_context io;
+    boost::asio::ip::udp::socket socket(io);
+    socket.open(boost::asio::ip::udp::v4());
+    boost::system::error_code error;
+    socket.bind({boost::asio::ip::address_v4::any(), port}, error);
+    return !error;
+}
+
+// What the observer reads of one robot announcement.
+struct Announcement {
+    int commandId = 0;
+    int robot = 0;
+    std::string available;
+    int mapPort = 0;
+};
+
+// Reads the next announcement on the observer's end of the link; the whole line must be
+// one InternalCommand holding a RobotStatus with its attributes in order.
+std::optional<Announcement> nextAnnouncement(PeerSocket& link) {
+    const std::string text = link.receive(End);
+    static const std::regex shape(
+        R"re(<\?xml version="1\.0" \?><InternalCommand id="(\d+)"><RobotStatus id="(-?\d+)" )re"
+        R"re(available="([01])" mapPort="(\d+)" /></InternalCommand><!-- END -->)re");
+    std::smatch match;
+    if (!std::regex_match(text, match, shape)) {
+        ADD_FAILURE() << "not one robot announcement: " << text;
+        return std::nullopt;
+    }
+    return Announcement{std::stoi(match[1]), std::stoi(match[2]), match[3],
+                        std::stoi(match[4])};
+}
+
+class ObserverLink : public ::testing::Test {
+  protected:
+    ObserverLink() {
+        device_.setConfig("ZezovizorCommandPort", Variant(int(observer_.port())));
+        device_.setConfig("UpdaterServerPort", Variant(0));
+        device_.setConfig("CommandPort", Variant(int(commandPort_)));
+        device_.setConfig("StatusReceiverPort", Variant(int(statusReceiver_.port())));
+        device_.setConfig("ZezovizorReconnectTimeout", Variant(0));
+    }
+
+    // Connects the device and returns the observer's end of the link, once the device
+    // reported the link up.
+    PeerSocket connect() {
+        host().connect();
+        auto link = observer_.accept();
+        EXPECT_TRUE(link) << "the device did not link to the observer";
+        EXPECT_TRUE(output().waitForLines("event: connected"));
+        return std::move(*link);
+    }
+
+    tavrin::host::DeviceHost& host() { return device_.host(); }
+    LineRecorder& output() { return device_.output(); }
+    std::size_t linesStartingWith(const std::string& prefix) {
+        return output().linesStartingWith(prefix).size();
+    }
+    std::string observerAddress() const {
+        return "127.0.0.1:" + std::to_string(observer_.port());
+    }
+
+    FakeObserver observer_;
+    DatagramPeer statusReceiver_;
+    const std::uint16_t commandPort_ = freeTcpPort();
+    HostedDevice device_;
+};
+
+}  // namespace
+
+TEST_F(ObserverLink, LinkUpAnnouncesTheRobotWithTheMapPortOpenedAndPublishesConnected) {
+    device_.setConfig("RobotId", Variant(2));
+    PeerSocket link = connect();
+
+    const auto announcement = nextAnnouncement(link);
+    ASSERT_TRUE(announcement);
+    EXPECT_EQ(announcement->commandId, 1);
+    EXPECT_EQ(announcement->robot, 2);
+    EXPECT_EQ(announcement->available, "1");
+    EXPECT_NE(announcement->mapPort, 0) << "the port the updater really opened";
+    EXPECT_FALSE(udpPortFree(announcement->mapPort));
+
+    EXPECT_EQ(output().linesStartingWith("log: Connected to observerd: "),
+              std::vector<std::string>{"log: Connected to observerd: " + observerAddress()});
+    EXPECT_TRUE(device_.device().isConnected());
+    EXPECT_TRUE(tcpPortOpen(commandPort_));
+    device_.device().start();
+    host().cycle();
+    EXPECT_TRUE(device_.input("connected").toBool());
+    EXPECT_FALSE(device_.input("terminal_connected").toBool());
+}
+
+TEST_F(ObserverLink, ACommandFromTheObserverIsNeverAnswered) {
+    PeerSocket link = connect();
+    ASSERT_TRUE(nextAnnouncement(link));
+    link.send(R"(<?xml version="1.0" ?><Command id="3"><KeepAlive /></Command>)" + End);
+    EXPECT_EQ(link.receive(End, 300ms), "");
+    EXPECT_TRUE(device_.device().isConnected());
+}
+
+TEST_F(ObserverLink, ConnectingWhereNothingListensReportsOnceAndClosesEverything) {
+    observer_.stopListening();
+    const auto before = Clock::now();
+    host().connect();
+    const auto returned = Clock::now();
+
+    ASSERT_TRUE(output().waitForLines("event: disconnected"));
+    EXPECT_GE(Clock::now() - returned, 90ms) << "the host hears of it about 100 ms later";
+    const auto failures = output().linesStartingWith("log: Could not connect to observerd: ");
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].rfind("log: Could not connect to observerd: " + observerAddress() +
+                                    ": Could not connect to host: ",
+                                0),
+              0u)
+        << failures[0];
+    EXPECT_LT(returned - before, 2s);
+    EXPECT_FALSE(device_.device().isConnected());
+    EXPECT_FALSE(tcpPortOpen(commandPort_));
+    EXPECT_EQ(linesStartingWith("event: connected"), 0u);
+
+    device_.device().start();
+    host().cycle();
+    EXPECT_FALSE(device_.input("connected").toBool());
+}
+
+TEST_F(ObserverLink, AnUnresolvableObserverNameRaisesToTheHostAndLeavesNothingRunning) {
+    device_.setConfig("ZezovizorIP", Variant(std::string("observer.invalid")));
+    const auto threads = runningThreads();
+
+    EXPECT_THROW(host().connect(), tavrin::host::HostError);
+
+    EXPECT_EQ(linesStartingWith("event: disconnected"), 1u) << "the host stand-in says so";
+    EXPECT_FALSE(device_.device().isConnected());
+    EXPECT_FALSE(tcpPortOpen(commandPort_));
+    EXPECT_EQ(runningThreads(), threads);
+    EXPECT_FALSE(observer_.accept(200ms));
+}
+
+TEST_F(ObserverLink, ACommandPortInUseRaisesToTheHostAndLeavesTheDeviceDisconnected) {
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::acceptor taken(io, {boost::asio::ip::address_v4::any(), commandPort_});
+    const std::uint16_t mapPort = freeTcpPort();  // also free for UDP, checked below
+    ASSERT_TRUE(udpPortFree(mapPort));
+    device_.setConfig("UpdaterServerPort", Variant(int(mapPort)));
+
+    EXPECT_THROW(host().connect(), tavrin::host::HostError);
+
+    auto link = observer_.accept();
+    ASSERT_TRUE(link) << "the link was up before the port was found taken";
+    EXPECT_TRUE(link->closedByPeer()) << "and is closed again";
+    EXPECT_FALSE(device_.device().isConnected());
+    EXPECT_TRUE(udpPortFree(mapPort)) << "the updater is closed again";
+    // The link-up event of the abandoned link announces nothing.
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(linesStartingWith("event: connected"), 0u);
+    EXPECT_EQ(linesStartingWith("log: Connected to observerd"), 0u);
+    device_.device().start();
+    host().cycle();
+    EXPECT_FALSE(device_.input("connected").toBool());
+}
+
+TEST_F(ObserverLink, ALostLinkIsAwaitedForTheReconnectTimeoutThenDisconnected) {
+    device_.setConfig("ZezovizorReconnectTimeout", Variant(3));
+    PeerSocket link = connect();
+    observer_.stopListening();
+    link.drop();
+
+    ASSERT_TRUE(output().waitForLines("log: Lost connection to observerd! Waiting for reconnect."));
+    const auto lost = Clock::now();
+    EXPECT_TRUE(device_.device().isConnected()) << "while the wait runs";
+    ASSERT_TRUE(output().waitForLines("log: Disconnected from observerd", 1, 5s));
+    const auto waited = Clock::now() - lost;
+    EXPECT_GE(waited, 2900ms);
+    EXPECT_LT(waited, 3600ms);
+    ASSERT_TRUE(output().waitForLines("event: disconnected"));
+    EXPECT_FALSE(device_.device().isConnected());
+    EXPECT_FALSE(tcpPortOpen(commandPort_));
+
+    // The device's own disconnect is no further loss.
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(linesStartingWith("log: Lost connection"), 1u);
+    EXPECT_EQ(linesStartingWith("log: Disconnected from observerd"), 1u);
+    EXPECT_EQ(linesStartingWith("event: disconnected"), 1u);
+}
+
+TEST_F(ObserverLink, WithoutATimeoutALostLinkKeepsTheDeviceConnected) {
+    PeerSocket link = connect();
+    device_.device().start();
+    observer_.stopListening();
+    link.drop();
+
+    ASSERT_TRUE(output().waitForLines("log: Lost connection to observerd! Waiting for reconnect."));
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(device_.device().isConnected());
+    host().cycle();
+    EXPECT_FALSE(device_.input("connected").toBool());
+    EXPECT_EQ(linesStartingWith("log: Disconnected"), 0u);
+    EXPECT_EQ(linesStartingWith("event: disconnected"), 0u);
+}
+
+TEST_F(ObserverLink, TheLongestTimeoutWaitsAndAnEarlyDisconnectEndsTheWaitAtOnce) {
+    // 2147483647 s in milliseconds overflows 32 bits; a wrapped wait would end at once.
+    device_.setConfig("ZezovizorReconnectTimeout", Variant(2147483647));
+    PeerSocket link = connect();
+    observer_.stopListening();
+    link.drop();
+    ASSERT_TRUE(output().waitForLines("log: Lost connection"));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(linesStartingWith("log: Disconnected"), 0u);
+
+    const auto before = Clock::now();
+    device_.device().disconnectDevice();
+    EXPECT_LT(Clock::now() - before, 1s);
+    EXPECT_EQ(linesStartingWith("log: Disconnected from observerd"), 1u);
+}
+
+TEST_F(ObserverLink, AnObserverThatComesBackIsAnnouncedToAgainWithThePortStillOpen) {
+    device_.setConfig("ZezovizorReconnectTimeout", Variant(3));
+    device_.setConfig("RobotId", Variant(1));
+    PeerSocket first = connect();
+    const auto announced = nextAnnouncement(first);
+    ASSERT_TRUE(announced);
+    // A changed configuration does not move the running updater.
+    device_.setConfig("UpdaterServerPort", Variant(1));
+
+    first.drop();
+    ASSERT_TRUE(output().waitForLines("log: Lost connection"));
+    auto second = observer_.accept();
+    ASSERT_TRUE(second) << "the client reconnects by itself";
+    ASSERT_TRUE(output().waitForLines("event: connected", 2));
+
+    const auto again = nextAnnouncement(*second);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->commandId, 2) << "ids count on per session";
+    EXPECT_EQ(again->robot, 1);
+    EXPECT_EQ(again->available, "1");
+    EXPECT_EQ(again->mapPort, announced->mapPort);
+    EXPECT_EQ(linesStartingWith("log: Connected to observerd: "), 2u);
+    const auto lines = output().lines();
+    const auto lost = std::find(lines.begin(), lines.end(),
+                                "log: Lost connection to observerd! Waiting for reconnect.");
+    EXPECT_NE(std::find(lost, lines.end(), "log: Connected to observerd: " + observerAddress()),
+              lines.end())
+        << "lost, then up";
+
+    // The wait was stopped: its time passes without a disconnect.
+    std::this_thread::sleep_for(3500ms);
+    EXPECT_TRUE(device_.device().isConnected());
+    EXPECT_EQ(linesStartingWith("log: Disconnected"), 0u);
+}
+
+TEST_F(ObserverLink, DisconnectingANeverConnectedDeviceStillReportsIt) {
+    device_.device().disconnectDevice();
+    EXPECT_EQ(output().lines(),
+              (std::vector<std::string>{"log: Disconnected from observerd", "event: disconnected"}));
+}
+
+TEST_F(ObserverLink, DisconnectClosesTheLinkAndEveryPort) {
+    PeerSocket link = connect();
+    const auto announced = nextAnnouncement(link);
+    ASSERT_TRUE(announced);
+
+    device_.device().disconnectDevice();
+
+    EXPECT_TRUE(link.closedByPeer());
+    EXPECT_FALSE(tcpPortOpen(commandPort_));
+    EXPECT_TRUE(udpPortFree(announced->mapPort));
+    EXPECT_FALSE(device_.device().isConnected());
+    EXPECT_EQ(linesStartingWith("log: Lost connection"), 0u) << "its own close is no loss";
+}
+
+struct GarageCase {
+    int robotId;
+    Pose expected;
+};
+
+class GaragePose : public ::testing::TestWithParam<GarageCase> {};
+
+TEST_P(GaragePose, FollowsTheRobotIdReadOnConnect) {
+    HostedDevice device(0);
+    device.setConfig("ZezovizorCommandPort", Variant(int(freeTcpPort())));
+    device.setConfig("RobotId", Variant(GetParam().robotId));
+    device.setConfig("GaragePose1", Variant(Pose::at(10, 20, 0.5f)));
+    device.host().connect();
+    device.device().start();
+    device.host().cycle();
+    EXPECT_EQ(device.input("garagepose").value<Pose>(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(RobotIds, GaragePose,
+                         ::testing::Values(GarageCase{1, Pose::at(10, 20, 0.5f)},
+                                           GarageCase{3, Pose()}, GarageCase{-1, Pose()}));
+
+TEST(DeviceResources, ConnectAndDisconnectAHundredTimesLeavesNothingBehind) {
+    FakeObserver observer;
+    std::vector<PeerSocket> links;
+    HostedDevice device;
+    device.setConfig("ZezovizorCommandPort", Variant(int(observer.port())));
+    device.setConfig("UpdaterServerPort", Variant(0));
+    device.setConfig("CommandPort", Variant(int(freeTcpPort())));
+    const auto threads = runningThreads();
+    const auto descriptors = openDescriptors();
+
+    for (int i = 0; i < 100; ++i) {
+        device.host().connect();
+        auto link = observer.accept();
+        ASSERT_TRUE(link) << "connect " << i;
+        device.device().disconnectDevice();
+        ASSERT_TRUE(link->closedByPeer());
+    }
+    EXPECT_TRUE(waitFor([&] { return runningThreads() == threads; }));
+    EXPECT_EQ(openDescriptors(), descriptors);
+    EXPECT_FALSE(device.device().isConnected());
+}
+
+TEST(DeviceResources, DestroyingAConnectedRunningDeviceEndsEveryThreadAndLink) {
+    FakeObserver observer;
+    const auto threads = runningThreads();
+    std::optional<PeerSocket> link;
+    {
+        HostedDevice device;
+        device.setConfig("ZezovizorCommandPort", Variant(int(observer.port())));
+        device.setConfig("UpdaterServerPort", Variant(0));
+        device.setConfig("CommandPort", Variant(int(freeTcpPort())));
+        device.host().connect();
+        link = observer.accept();
+        ASSERT_TRUE(link);
+        device.device().start();
+        device.host().cycle();
+    }
+    EXPECT_TRUE(link->closedByPeer());
+    EXPECT_TRUE(waitFor([&] { return runningThreads() == threads; }));
+}
