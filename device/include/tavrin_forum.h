@@ -55,7 +55,7 @@ class Updater;
 
 class TavrinForum : public plugin::simulation::Device,
                     public velk::core::Lockable,
-                    private velk::net::tcp::IntSessionOwner,
+                    public velk::net::tcp::IntSessionOwner,
                     private velk::net::tcp::TerminalSessionOwner,
                     private velk::net::udp::MapSource {
   public:
@@ -103,6 +103,12 @@ class TavrinForum : public plugin::simulation::Device,
     // Posts a text to the device's message log, which the device dialog shows line by line.
     void logMessage(const std::string& text) override;
 
+    // The observer link's session reports the link's state here, and announces the robot.
+    velk::core::EventQueue& eventQueue() override { return events_; }
+    std::int32_t robotId() const override { return robotId_; }
+    // The port of the running updater; 0 while none runs.
+    std::uint16_t mapPort() const override;
+
   private:
     // Counts out the time a lost observer link is given to come back, then posts
     // ReconnectWaitOverEvent. stop() ends the wait at once.
@@ -124,12 +130,6 @@ class TavrinForum : public plugin::simulation::Device,
         std::condition_variable wake_;
         bool stopping_ = false;
     };
-
-    // The observer link's session.
-    velk::core::EventQueue& eventQueue() override { return events_; }
-    std::int32_t robotId() const override { return robotId_; }
-    // The port of the running updater; 0 while none runs.
-    std::uint16_t mapPort() const override;
 
     // The updater's side.
     Snapshot snapshot() override;

@@ -26,6 +26,7 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 const std::string End = "<!-- END -->";
+const std::string LostLine = "Lost connection to observerd! Waiting for reconnect.";
 
 // A port nothing listens on right now, handed out by the system.
 std::uint16_t freeTcpPort() {
@@ -75,12 +76,19 @@ std::optional<Announcement> nextAnnouncement(PeerSocket& link) {
                         std::stoi(match[4])};
 }
 
+// Every port on the loopback, the device's own picked by the system where it announces
+// them; returns the command port.
+std::uint16_t linkToLoopback(HostedDevice& device, std::uint16_t observerPort) {
+    const std::uint16_t commandPort = freeTcpPort();
+    device.setConfig("ZezovizorCommandPort", Variant(int(observerPort)));
+    device.setConfig("UpdaterServerPort", Variant(0));
+    device.setConfig("CommandPort", Variant(int(commandPort)));
+    return commandPort;
+}
+
 class ObserverLink : public ::testing::Test {
   protected:
     ObserverLink() {
-        device_.setConfig("ZezovizorCommandPort", Variant(int(observer_.port())));
-        device_.setConfig("UpdaterServerPort", Variant(0));
-        device_.setConfig("CommandPort", Variant(int(commandPort_)));
         device_.setConfig("StatusReceiverPort", Variant(int(statusReceiver_.port())));
         device_.setConfig("ZezovizorReconnectTimeout", Variant(0));
     }
@@ -95,6 +103,13 @@ class ObserverLink : public ::testing::Test {
         return std::move(*link);
     }
 
+    // The observer goes away for good; returns once the device has noticed.
+    void loseObserver(PeerSocket& link) {
+        observer_.stopListening();
+        link.drop();
+        ASSERT_TRUE(output().waitForLines("log: " + LostLine));
+    }
+
     tavrin::host::DeviceHost& host() { return device_.host(); }
     LineRecorder& output() { return device_.output(); }
     std::size_t linesStartingWith(const std::string& prefix) {
@@ -106,8 +121,8 @@ class ObserverLink : public ::testing::Test {
 
     FakeObserver observer_;
     DatagramPeer statusReceiver_;
-    const std::uint16_t commandPort_ = freeTcpPort();
     HostedDevice device_;
+    const std::uint16_t commandPort_ = linkToLoopback(device_, observer_.port());
 };
 
 }  // namespace
@@ -132,6 +147,18 @@ TEST_F(ObserverLink, LinkUpAnnouncesTheRobotWithTheMapPortOpenedAndPublishesConn
     host().cycle();
     EXPECT_TRUE(device_.input("connected").toBool());
     EXPECT_FALSE(device_.input("terminal_connected").toBool());
+}
+
+TEST_F(ObserverLink, TheCommandPortOpenedOnLinkUpServesTerminals) {
+    PeerSocket link = connect();
+    PeerSocket terminal = PeerSocket::connectTo(commandPort_);
+
+    terminal.send(R"(<?xml version="1.0" ?><Command id="12"><KeepAlive /></Command>)" + End);
+    EXPECT_EQ(terminal.receive(End),
+              R"(<?xml version="1.0" ?><Reply id="12"><Status>ok</Status></Reply>)" + End);
+    terminal.send(R"(<?xml version="1.0" ?><Command id="13"><Stop /></Command>)" + End);
+    EXPECT_TRUE(output().waitForLines("log: New Command: Stop"));
+    EXPECT_EQ(linesStartingWith("log: New Command: KeepAlive"), 0u);
 }
 
 TEST_F(ObserverLink, ACommandFromTheObserverIsNeverAnswered) {
@@ -206,10 +233,7 @@ TEST_F(ObserverLink, ACommandPortInUseRaisesToTheHostAndLeavesTheDeviceDisconnec
 TEST_F(ObserverLink, ALostLinkIsAwaitedForTheReconnectTimeoutThenDisconnected) {
     device_.setConfig("ZezovizorReconnectTimeout", Variant(3));
     PeerSocket link = connect();
-    observer_.stopListening();
-    link.drop();
-
-    ASSERT_TRUE(output().waitForLines("log: Lost connection to observerd! Waiting for reconnect."));
+    loseObserver(link);
     const auto lost = Clock::now();
     EXPECT_TRUE(device_.device().isConnected()) << "while the wait runs";
     ASSERT_TRUE(output().waitForLines("log: Disconnected from observerd", 1, 5s));
@@ -230,10 +254,7 @@ TEST_F(ObserverLink, ALostLinkIsAwaitedForTheReconnectTimeoutThenDisconnected) {
 TEST_F(ObserverLink, WithoutATimeoutALostLinkKeepsTheDeviceConnected) {
     PeerSocket link = connect();
     device_.device().start();
-    observer_.stopListening();
-    link.drop();
-
-    ASSERT_TRUE(output().waitForLines("log: Lost connection to observerd! Waiting for reconnect."));
+    loseObserver(link);
     std::this_thread::sleep_for(500ms);
     EXPECT_TRUE(device_.device().isConnected());
     host().cycle();
@@ -246,9 +267,7 @@ TEST_F(ObserverLink, TheLongestTimeoutWaitsAndAnEarlyDisconnectEndsTheWaitAtOnce
     // 2147483647 s in milliseconds overflows 32 bits; a wrapped wait would end at once.
     device_.setConfig("ZezovizorReconnectTimeout", Variant(2147483647));
     PeerSocket link = connect();
-    observer_.stopListening();
-    link.drop();
-    ASSERT_TRUE(output().waitForLines("log: Lost connection"));
+    loseObserver(link);
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(linesStartingWith("log: Disconnected"), 0u);
 
@@ -281,8 +300,7 @@ TEST_F(ObserverLink, AnObserverThatComesBackIsAnnouncedToAgainWithThePortStillOp
     EXPECT_EQ(again->mapPort, announced->mapPort);
     EXPECT_EQ(linesStartingWith("log: Connected to observerd: "), 2u);
     const auto lines = output().lines();
-    const auto lost = std::find(lines.begin(), lines.end(),
-                                "log: Lost connection to observerd! Waiting for reconnect.");
+    const auto lost = std::find(lines.begin(), lines.end(), "log: " + LostLine);
     EXPECT_NE(std::find(lost, lines.end(), "log: Connected to observerd: " + observerAddress()),
               lines.end())
         << "lost, then up";
@@ -339,9 +357,7 @@ TEST(DeviceResources, ConnectAndDisconnectAHundredTimesLeavesNothingBehind) {
     FakeObserver observer;
     std::vector<PeerSocket> links;
     HostedDevice device;
-    device.setConfig("ZezovizorCommandPort", Variant(int(observer.port())));
-    device.setConfig("UpdaterServerPort", Variant(0));
-    device.setConfig("CommandPort", Variant(int(freeTcpPort())));
+    linkToLoopback(device, observer.port());
     const auto threads = runningThreads();
     const auto descriptors = openDescriptors();
 
@@ -363,9 +379,7 @@ TEST(DeviceResources, DestroyingAConnectedRunningDeviceEndsEveryThreadAndLink) {
     std::optional<PeerSocket> link;
     {
         HostedDevice device;
-        device.setConfig("ZezovizorCommandPort", Variant(int(observer.port())));
-        device.setConfig("UpdaterServerPort", Variant(0));
-        device.setConfig("CommandPort", Variant(int(freeTcpPort())));
+        linkToLoopback(device, observer.port());
         device.host().connect();
         link = observer.accept();
         ASSERT_TRUE(link);
