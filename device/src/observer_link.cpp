@@ -20,7 +20,7 @@ constexpr unsigned long ConnectFailedDelayMs = 100;
 
 void TavrinForum::connectDevice() {
     readRobotConfiguration();
-    std::lock_guard<std::mutex> setup(linkSetupMutex_);
+    std::unique_lock<std::mutex> setup(linkSetupMutex_);
     // The client knows its address from construction: a new one per connect, on the same
     // session. A previous one is closed first.
     observerClient_.reset();
@@ -38,6 +38,8 @@ void TavrinForum::connectDevice() {
             logMessage("Could not connect to observerd: " + observerAddress() + ": " + e.what());
             observerClient_.reset();
             setLinkFlags(false, false);
+            // Posted without the setup mutex, which the event thread may be waiting for.
+            setup.unlock();
             events_.postEvent(ConnectFailedEvent, Variant());
             return;
         }
