@@ -29,13 +29,15 @@ std::istringstream& classicInput(const std::string& text) {
 }
 
 template <class Number>
-std::string format(Number value) {
+std::string format(Number value, std::streamsize precision = 6) {
     thread_local std::ostringstream stream = [] {
         std::ostringstream s;
         s.imbue(std::locale::classic());
         return s;
     }();
     stream.str(std::string());
+    // Set on every call: the stream is shared by all the thread's numbers.
+    stream.precision(precision);
     stream << value;
     return stream.str();
 }
@@ -186,8 +188,8 @@ std::string toValidUtf8(const std::string& text) {
 std::string formatInt(int value) {
     return format(value);
 }
-std::string formatFloat(float value) {
-    return format(value);
+std::string formatFloat(float value, int significantDigits) {
+    return format(value, significantDigits);
 }
 int readInt(const std::string& text) {
     return read<int>(text);

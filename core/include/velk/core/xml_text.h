@@ -51,8 +51,10 @@ const std::string& requiredAttribute(const TiXmlElement& element, const std::str
 
 // Decimal integer, as `stream << value` prints it.
 std::string formatInt(int value);
-// Default floating-point format with precision 6, as `stream << value` prints it.
-std::string formatFloat(float value);
+// Default floating-point format with `significantDigits` (at least 1) as the precision, as
+// `stream << std::setprecision(significantDigits) << value` prints it. 6 is the stream's own
+// default and the one the map's shapes use; the robot tasks write their waypoints with 7.
+std::string formatFloat(float value, int significantDigits = 6);
 
 // Stream extraction of an int or a float from attribute text under the classic locale:
 // leading blanks are skipped, trailing text is ignored, and malformed text yields
