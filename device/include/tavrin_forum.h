@@ -27,21 +27,32 @@
 
 #include <atomic>
 #include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
+#include "command_pulse.h"
+#include "odometry_corrector.h"
+#include "path_clamp.h"
 #include "plugin/simulation/device.h"
 #include "velk/core/event_queue.h"
 #include "velk/core/lockable.h"
 #include "velk/core/thread.h"
+#include "velk/math/vector.h"
 #include "velk/navigation/pose.h"
+#include "velk/navigation/pose_list.h"
 #include "velk/net/tcp/int_session_owner.h"
+#include "velk/net/tcp/session.h"
 #include "velk/net/tcp/terminal_session_owner.h"
 #include "velk/net/udp/map_source.h"
+#include "velk/vandrel/map/task.h"
+#include "velk/vandrel/map/task/drive_path.h"
 
 namespace velk::net::tcp {
 class ClientImpl;
@@ -56,10 +67,13 @@ class Updater;
 class TavrinForum : public plugin::simulation::Device,
                     public velk::core::Lockable,
                     public velk::net::tcp::IntSessionOwner,
-                    private velk::net::tcp::TerminalSessionOwner,
-                    private velk::net::udp::MapSource {
+                    public velk::net::udp::MapSource,
+                    private velk::net::tcp::TerminalSessionOwner {
   public:
     using Variant = plugin::simulation::Variant;
+    using Pose = velk::navigation::Pose;
+    using PoseList = velk::navigation::PoseList;
+    using MapPtr = velk::vandrel::math::geometry2d::MapPtr;
 
     // The device events, delivered on the event-queue thread with an empty payload.
     enum Event {
@@ -82,21 +96,28 @@ class TavrinForum : public plugin::simulation::Device,
     void connectDevice() override;
     // Closes the command server, the updater and the observer link, in that order.
     void disconnectDevice() override;
+    // A program run: the map updater adopts received maps until stop().
     void start() override;
     void stop() override;
+    // Writes the inputs, in this order: link flags, "pose_i", "odometry_initialized",
+    // "odometry_correction_timer", ball, workspace corners, path, command inputs, turned
+    // part, start pose and ball target, garage pose. All but the pose and the odometry
+    // inputs only when they changed.
     void publishInputs() override;
+    // Reads the outputs and acts on them, in this order: status text, odometry, ball
+    // search, task, terminal drop.
     void processOutputs() override;
 
     // Requests from the device dialog, by command number:
-    //   0: read the map debug switch, 1: set it from value.toBool(),
-    //   2: read the pose debug switch, 3: set it from value.toBool().
+    //   0: read the map debug switch, 1: set it from value.toBool() (switching it off
+    //   clears the map debug outputs), 2: read the pose debug switch, 3: set it.
     // Reads answer a bool variant; everything else an empty one. Never throws: a command
     // that is not an int counts as 0.
     Variant directExec(const Variant& command, const Variant& value) override;
     // Whether the device counts as connected for the host (read under the link mutex).
     bool isConnected() override;
 
-    // The device lock: guards the current map.
+    // The device lock: guards the current map and the tasks.
     void lock() override;
     void unlock() override;
 
@@ -108,6 +129,11 @@ class TavrinForum : public plugin::simulation::Device,
     std::int32_t robotId() const override { return robotId_; }
     // The port of the running updater; 0 while none runs.
     std::uint16_t mapPort() const override;
+
+    // The updater takes the map, the task and this robot to send them out, and hands over
+    // every map received; the map updater adopts it while a program runs.
+    Snapshot snapshot() override;
+    void handOverMap(const MapPtr& map) override;
 
   private:
     // Counts out the time a lost observer link is given to come back, then posts
@@ -131,9 +157,31 @@ class TavrinForum : public plugin::simulation::Device,
         bool stopping_ = false;
     };
 
-    // The updater's side.
-    Snapshot snapshot() override;
-    void handOverMap(const velk::vandrel::math::geometry2d::MapPtr& map) override;
+    // Adopts the maps the updater hands over, one at a time, while a program runs.
+    // stop() ends the wait for the next map at once and drops a pending one.
+    class MapUpdater : public velk::core::Thread {
+      public:
+        explicit MapUpdater(TavrinForum& device) : device_(device) {}
+        ~MapUpdater();
+        void stop() override;
+
+      protected:
+        void run() override;
+
+      private:
+        TavrinForum& device_;
+    };
+
+    // The terminal's session (on the command server's worker).
+    bool isAvailable() override;
+    void setAvailable(bool available) override;
+    void setControllingSession(const velk::net::tcp::Session::Pointer& session) override;
+    void applyTerminalId(int id) override;
+    void requestCommand(int code) override;
+    void driveAlongPath(const PoseList& poses) override;
+    void stopDriving() override;
+    void onTerminalConnected(const std::string& address) override;
+    void onTerminalDisconnected(const std::string& address) override;
 
     // The link events.
     void linkUp();
@@ -145,14 +193,41 @@ class TavrinForum : public plugin::simulation::Device,
     std::string observerAddress() const;
     // Opens the updater and the command server on the configured ports.
     void openServers();
+    // A new, unopened command server on the configured port.
+    std::unique_ptr<velk::net::tcp::ServerMTImpl> makeCommandServer();
     // Closes and destroys the command server, then the updater.
     void closeServers();
     // Announces to the observer whether a terminal may take the robot; a failed send is
     // dropped, the link counts as up regardless.
     void sendRobotStatus(bool available);
     void setLinkFlags(bool deviceConnected, bool observerConnected);
+
+    // The map updater's work: waits for a new map and adopts it when it holds this robot.
+    // Holds the map mutex throughout.
+    void processPendingMap();
+    void publishMapDebug(const velk::vandrel::math::geometry2d::Map& map);
+    void locateTurnedPart(const velk::vandrel::math::geometry2d::Map& map);
+    // This robot as the updater sends it: the selected shape of the current map at the
+    // fused pose; none without one. Called under the device lock.
+    velk::vandrel::math::geometry2d::ObjectPtr ownRobotSnapshot();
+    void clearMapDebug();
+
+    // The cycle's steps.
     void publishLinkFlags();
+    void publishOdometry();
+    void publishBall();
+    void publishWorkspace();
+    void publishPath();
+    void publishCommandPulse();
+    void publishTurnedPart();
+    void publishTerminalPoses();
     void publishGaragePose();
+    void sendStatusText();
+    void applyOdometry();
+    void searchBall();
+    void selectTask();
+    void dropTerminals();
+    MapPtr currentMap();
 
     std::mutex runMutex_;
     bool running_ = false;
@@ -167,36 +242,72 @@ class TavrinForum : public plugin::simulation::Device,
     std::unique_ptr<velk::net::tcp::ClientImpl> observerClient_;  // none while disconnected
     std::unique_ptr<velk::net::tcp::ServerMTImpl> commandServer_;
 
-    mutable std::mutex updaterMutex_;
+    mutable std::mutex updaterMutex_;  // guards updater_ and terminalMapPorts_
     std::unique_ptr<velk::net::udp::Updater> updater_;
+    // The map port added for each terminal address, so that the same one is removed even
+    // when "TerminalMapPort" changed meanwhile.
+    std::multimap<std::string, std::uint16_t> terminalMapPorts_;
 
     ReconnectWaitThread reconnectWait_{*this};
 
-    std::mutex availabilityMutex_;
+    std::mutex availabilityMutex_;  // guards available_ and controllingSession_
     bool available_ = true;
+    boost::weak_ptr<velk::net::tcp::Session> controllingSession_;
 
     // Read by the observer session on whichever thread announces the robot.
     std::atomic<std::int32_t> robotId_{-1};
+    std::int32_t terminalId_ = 0;  // the worker's only
 
-    std::mutex posesMutex_;  // guards the garage pose and its flag
-    velk::navigation::Pose garagePose_;
+    std::mutex posesMutex_;  // guards the four poses and their flags
+    Pose startPose_;
+    Pose ballTarget_;
+    bool terminalPosesChanged_ = false;
+    Pose garagePose_;
     bool garagePoseChanged_ = false;
 
     std::mutex disconnectMutex_;
     bool disconnecting_ = false;
 
-    std::mutex mapMutex_;  // guards pendingMap_
-    std::condition_variable mapArrived_;
-    velk::vandrel::math::geometry2d::MapPtr pendingMap_;
+    MapUpdater mapUpdater_{*this};
 
-    std::mutex deviceLock_;  // the Lockable; guards currentMap_
-    velk::vandrel::math::geometry2d::MapPtr currentMap_;
+    std::mutex mapMutex_;  // guards pendingMap_, freshMap_ and stopAdopting_
+    std::condition_variable mapArrived_;
+    MapPtr pendingMap_;
+    bool freshMap_ = false;      // pendingMap_ was handed over after the last look at it
+    bool stopAdopting_ = false;  // MapUpdater::stop() in progress
+
+    std::mutex deviceLock_;  // the Lockable; guards currentMap_, currentTask_ and pathTask_
+    MapPtr currentMap_;
+    velk::vandrel::map::TaskPtr currentTask_;
+    velk::vandrel::map::task::DrivePathPtr pathTask_;
+
+    std::mutex turnedPartMutex_;
+    Pose turnedPartPose_;
+    float turnedPartRadius_ = 0;
+    bool turnedPartChanged_ = false;
+
+    std::mutex ballMutex_;
+    Pose ballPose_;
+    bool ballVisible_ = false;
+    bool ballChanged_ = false;
+
+    std::mutex pathMutex_;
+    PoseList path_;
+    bool pathChanged_ = false;
+
+    CommandPulse commandPulse_;
 
     std::mutex linkMutex_;  // guards the four link flags, which change together
     bool deviceConnected_ = false;
     bool observerConnected_ = false;
     bool terminalConnected_ = false;
     bool linkFlagsChanged_ = false;
+
+    OdometryCorrector odometry_;
+
+    // The workspace corners last published; the host thread's only. None until a map
+    // with this robot was adopted.
+    std::optional<WorkspaceCorners> workspace_;
 
     // Set by the dialog on the host thread, read by the device's worker threads.
     std::atomic<bool> mapDebug_{false};

@@ -10,10 +10,6 @@
 #include "velk/net/udp/updater.h"
 
 namespace {
-// A lost terminal may take its session over again within this many seconds.
-constexpr std::uint32_t TerminalReconnectWait = 4;
-// The command server serves one terminal at a time.
-constexpr std::uint32_t TerminalWorkers = 1;
 // How long a failed connect waits before the host hears that the device is disconnected.
 constexpr unsigned long ConnectFailedDelayMs = 100;
 }  // namespace
@@ -83,10 +79,18 @@ void TavrinForum::openServers() {
         std::lock_guard<std::mutex> lock(updaterMutex_);
         updater_ = std::move(updater);
     }
-    commandServer_ = std::make_unique<velk::net::tcp::ServerMTImpl>(
-        readConfigVariable("CommandPort").toUInt16(), TerminalReconnectWait, TerminalWorkers,
-        commandSessionPrototype_);
+    commandServer_ = makeCommandServer();
     commandServer_->open();
+}
+
+std::unique_ptr<velk::net::tcp::ServerMTImpl> TavrinForum::makeCommandServer() {
+    // One terminal is served at a time; a lost one may take its session over again
+    // within 4 s.
+    constexpr std::uint32_t TakeoverWaitSeconds = 4;
+    constexpr std::uint32_t Workers = 1;
+    return std::make_unique<velk::net::tcp::ServerMTImpl>(
+        readConfigVariable("CommandPort").toUInt16(), TakeoverWaitSeconds, Workers,
+        commandSessionPrototype_);
 }
 
 void TavrinForum::closeServers() {
@@ -124,8 +128,15 @@ void TavrinForum::disconnectDevice() {
     logMessage("Disconnected from observerd");
     setLinkFlags(false, false);
     disconnected();
-    std::lock_guard<std::mutex> lock(disconnectMutex_);
-    disconnecting_ = false;
+    {
+        std::lock_guard<std::mutex> lock(disconnectMutex_);
+        disconnecting_ = false;
+    }
+    {
+        velk::core::ScopedLock lock(*this);
+        currentTask_.reset();
+    }
+    clearMapDebug();
 }
 
 void TavrinForum::setLinkFlags(bool deviceConnected, bool observerConnected) {
@@ -138,14 +149,6 @@ void TavrinForum::setLinkFlags(bool deviceConnected, bool observerConnected) {
 std::uint16_t TavrinForum::mapPort() const {
     std::lock_guard<std::mutex> lock(updaterMutex_);
     return updater_ ? updater_->mapServerPort() : 0;
-}
-
-void TavrinForum::sendRobotStatus(bool available) {
-    try {
-        observerSession_->sendRobotStatus(available);
-    } catch (const velk::core::Exception&) {
-        // The observer hears again at the next link-up.
-    }
 }
 
 void TavrinForum::linkUp() {

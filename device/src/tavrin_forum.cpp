@@ -10,8 +10,6 @@
 #include "velk/net/udp/updater.h"
 #include "velk/vandrel/map/object_readers.h"
 
-using velk::vandrel::math::geometry2d::MapPtr;
-
 TavrinForum::TavrinForum(plugin::simulation::DeviceDelegate& delegate,
                          plugin::simulation::Device* parent)
     : plugin::simulation::Device(delegate, parent),
@@ -20,7 +18,6 @@ TavrinForum::TavrinForum(plugin::simulation::DeviceDelegate& delegate,
       observerSession_(boost::make_shared<velk::net::tcp::TCPIntSession>(
           static_cast<velk::net::tcp::IntSessionOwner&>(*this))) {
     velk::vandrel::map::registerObjectReaders();
-    using boost::placeholders::_1;
     events_.registerEvent(LinkUpEvent, boost::bind(&TavrinForum::linkUp, this));
     events_.registerEvent(LinkLostEvent, boost::bind(&TavrinForum::linkLost, this));
     events_.registerEvent(ReconnectWaitOverEvent,
@@ -35,7 +32,14 @@ TavrinForum::~TavrinForum() {
     TavrinForum::stop();
     reconnectWait_.stop();
     events_.stop();
-    TavrinForum::disconnectDevice();
+    // A device that holds no link has nothing to close, and a host tearing it down has no
+    // use for hearing that it is disconnected once more.
+    bool linked = false;
+    {
+        std::lock_guard<std::mutex> setup(linkSetupMutex_);
+        linked = observerClient_ || commandServer_;
+    }
+    if (linked) TavrinForum::disconnectDevice();
 }
 
 void TavrinForum::start() {
@@ -43,50 +47,57 @@ void TavrinForum::start() {
         std::lock_guard<std::mutex> lock(runMutex_);
         running_ = true;
     }
-    // The first cycle of a run publishes every group, changed or not.
+    mapUpdater_.start();
+    // The first cycles of a run publish every group, changed or not, and the five command
+    // inputs false.
+    {
+        std::lock_guard<std::mutex> lock(ballMutex_);
+        ballChanged_ = true;
+    }
+    {
+        std::lock_guard<std::mutex> lock(turnedPartMutex_);
+        turnedPartChanged_ = true;
+    }
     {
         std::lock_guard<std::mutex> lock(posesMutex_);
+        terminalPosesChanged_ = true;
         garagePoseChanged_ = true;
     }
-    std::lock_guard<std::mutex> lock(linkMutex_);
-    linkFlagsChanged_ = true;
+    {
+        std::lock_guard<std::mutex> lock(linkMutex_);
+        linkFlagsChanged_ = true;
+    }
+    commandPulse_.restart();
+    odometry_.restartCorrectionTimer();
 }
 
 void TavrinForum::stop() {
-    std::lock_guard<std::mutex> lock(runMutex_);
-    running_ = false;
+    {
+        std::lock_guard<std::mutex> lock(runMutex_);
+        running_ = false;
+    }
+    mapUpdater_.stop();
+    clearMapDebug();
 }
 
 void TavrinForum::publishInputs() {
     publishLinkFlags();
+    publishOdometry();
+    publishBall();
+    publishWorkspace();
+    publishPath();
+    publishCommandPulse();
+    publishTurnedPart();
+    publishTerminalPoses();
     publishGaragePose();
 }
 
-void TavrinForum::processOutputs() {}
-
-void TavrinForum::publishLinkFlags() {
-    bool observerConnected = false;
-    bool terminalConnected = false;
-    {
-        std::lock_guard<std::mutex> lock(linkMutex_);
-        if (!linkFlagsChanged_) return;
-        linkFlagsChanged_ = false;
-        observerConnected = observerConnected_;
-        terminalConnected = terminalConnected_;
-    }
-    writeInput("connected", Variant(observerConnected));
-    writeInput("terminal_connected", Variant(terminalConnected));
-}
-
-void TavrinForum::publishGaragePose() {
-    velk::navigation::Pose pose;
-    {
-        std::lock_guard<std::mutex> lock(posesMutex_);
-        if (!garagePoseChanged_) return;
-        garagePoseChanged_ = false;
-        pose = garagePose_;
-    }
-    writeInput("garagepose", Variant(pose));
+void TavrinForum::processOutputs() {
+    sendStatusText();
+    applyOdometry();
+    searchBall();
+    selectTask();
+    dropTerminals();
 }
 
 TavrinForum::Variant TavrinForum::directExec(const Variant& command, const Variant& value) {
@@ -94,7 +105,7 @@ TavrinForum::Variant TavrinForum::directExec(const Variant& command, const Varia
         case 0:
             return Variant(mapDebug_.load());
         case 1:
-            mapDebug_ = value.toBool();
+            if (mapDebug_.exchange(value.toBool()) && !value.toBool()) clearMapDebug();
             return Variant();
         case 2:
             return Variant(poseDebug_.load());
@@ -123,15 +134,7 @@ void TavrinForum::logMessage(const std::string& text) {
     postMessage(plugin::plugin::LogMessageRole, Variant(text));
 }
 
-TavrinForum::Snapshot TavrinForum::snapshot() {
+TavrinForum::MapPtr TavrinForum::currentMap() {
     velk::core::ScopedLock lock(*this);
-    return Snapshot{currentMap_, {}, {}};
-}
-
-void TavrinForum::handOverMap(const MapPtr& map) {
-    {
-        std::lock_guard<std::mutex> lock(mapMutex_);
-        pendingMap_ = map;
-    }
-    mapArrived_.notify_one();
+    return currentMap_;
 }

@@ -4,16 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/ip/udp.hpp>
 #include <chrono>
-#include <regex>
 #include <string>
 #include <thread>
 
 #include "datagram_peer.h"
-#include "fake_peers.h"
-#include "hosted_device.h"
+#include "device_peers.h"
 #include "process_resources.h"
 #include "velk/navigation/pose.h"
 #include "wait_for.h"
@@ -25,66 +21,7 @@ using velk::navigation::Pose;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-const std::string End = "<!-- END -->";
 const std::string LostLine = "Lost connection to observerd! Waiting for reconnect.";
-
-// A port nothing listens on right now, handed out by the system.
-std::uint16_t freeTcpPort() {
-    boost::asio::io_context io;
-    boost::asio::ip::tcp::acceptor acceptor(io, {boost::asio::ip::address_v4::loopback(), 0});
-    return acceptor.local_endpoint().port();
-}
-
-bool tcpPortOpen(std::uint16_t port) {
-    boost::asio::io_context io;
-    boost::asio::ip::tcp::socket socket(io);
-    boost::system::error_code error;
-    socket.connect({boost::asio::ip::address_v4::loopback(), port}, error);
-    return !error;
-}
-
-bool udpPortFree(std::uint16_t port) {
-    boost::asio::io_context io;
-    boost::asio::ip::udp::socket socket(io);
-    socket.open(boost::asio::ip::udp::v4());
-    boost::system::error_code error;
-    socket.bind({boost::asio::ip::address_v4::any(), port}, error);
-    return !error;
-}
-
-// What the observer reads of one robot announcement.
-struct Announcement {
-    int commandId = 0;
-    int robot = 0;
-    std::string available;
-    int mapPort = 0;
-};
-
-// Reads the next announcement on the observer's end of the link; the whole line must be
-// one InternalCommand holding a RobotStatus with its attributes in order.
-std::optional<Announcement> nextAnnouncement(PeerSocket& link) {
-    const std::string text = link.receive(End);
-    static const std::regex shape(
-        R"re(<\?xml version="1\.0" \?><InternalCommand id="(\d+)"><RobotStatus id="(-?\d+)" )re"
-        R"re(available="([01])" mapPort="(\d+)" /></InternalCommand><!-- END -->)re");
-    std::smatch match;
-    if (!std::regex_match(text, match, shape)) {
-        ADD_FAILURE() << "not one robot announcement: " << text;
-        return std::nullopt;
-    }
-    return Announcement{std::stoi(match[1]), std::stoi(match[2]), match[3],
-                        std::stoi(match[4])};
-}
-
-// Every port on the loopback, the device's own picked by the system where it announces
-// them; returns the command port.
-std::uint16_t linkToLoopback(HostedDevice& device, std::uint16_t observerPort) {
-    const std::uint16_t commandPort = freeTcpPort();
-    device.setConfig("ZezovizorCommandPort", Variant(int(observerPort)));
-    device.setConfig("UpdaterServerPort", Variant(0));
-    device.setConfig("CommandPort", Variant(int(commandPort)));
-    return commandPort;
-}
 
 class ObserverLink : public ::testing::Test {
   protected:
@@ -142,11 +79,11 @@ TEST_F(ObserverLink, LinkUpAnnouncesTheRobotWithTheMapPortOpenedAndPublishesConn
     EXPECT_EQ(output().linesStartingWith("log: Connected to observerd: "),
               std::vector<std::string>{"log: Connected to observerd: " + observerAddress()});
     EXPECT_TRUE(device_.device().isConnected());
-    EXPECT_TRUE(tcpPortOpen(commandPort_));
     device_.device().start();
     host().cycle();
     EXPECT_TRUE(device_.input("connected").toBool());
     EXPECT_FALSE(device_.input("terminal_connected").toBool());
+    EXPECT_TRUE(tcpPortOpen(commandPort_));
 }
 
 TEST_F(ObserverLink, TheCommandPortOpenedOnLinkUpServesTerminals) {
@@ -358,15 +295,22 @@ TEST(DeviceResources, ConnectAndDisconnectAHundredTimesLeavesNothingBehind) {
     std::vector<PeerSocket> links;
     HostedDevice device;
     linkToLoopback(device, observer.port());
+    const auto connectAndDisconnect = [&] {
+        device.host().connect();
+        auto link = observer.accept();
+        ASSERT_TRUE(link);
+        device.device().disconnectDevice();
+        ASSERT_TRUE(link->closedByPeer());
+    };
+    // The first connect starts what the process keeps for good (the UDP senders' shared
+    // I/O thread); only what comes after must not grow.
+    connectAndDisconnect();
     const auto threads = runningThreads();
     const auto descriptors = openDescriptors();
 
     for (int i = 0; i < 100; ++i) {
-        device.host().connect();
-        auto link = observer.accept();
-        ASSERT_TRUE(link) << "connect " << i;
-        device.device().disconnectDevice();
-        ASSERT_TRUE(link->closedByPeer());
+        SCOPED_TRACE(i);
+        connectAndDisconnect();
     }
     EXPECT_TRUE(waitFor([&] { return runningThreads() == threads; }));
     EXPECT_EQ(openDescriptors(), descriptors);

@@ -1,0 +1,179 @@
+// A terminal's path, end to end, between real sockets on 127.0.0.1: the observer links
+// and sends maps, a terminal acquires the robot and sends a path, the host program sees
+// it as a pulse and a clamped path, and the program's task travels back to the terminal
+// with the map.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "datagram_peer.h"
+#include "device_peers.h"
+#include "tavrin/host/literal.h"
+#include "velk/navigation/pose_list.h"
+
+namespace {
+
+using plugin::simulation::Variant;
+using plugin::simulation::VariableKind;
+using velk::navigation::Pose;
+using velk::navigation::PoseList;
+using namespace std::chrono_literals;
+
+std::string message(const std::string& element) {
+    return R"(<?xml version="1.0" ?>)" + element + End;
+}
+
+// A workspace of 2000 x 1000, robot 0 at (500, 500) heading 0 and a ball straight ahead.
+const std::string WorldMap = message(
+    R"(<Map id="1"><Workspace><Rect x0="0" y0="0" x1="2000" y1="1000" /></Workspace>)"
+    R"(<Objects><Vandrel id="0" x="500" y="500" theta="0" /><Puck id="5" x="900" y="520" />)"
+    R"(<Drehteil id="101" x="1500" y="200" /></Objects></Map>)");
+
+class TerminalPath : public ::testing::Test {
+  protected:
+    TerminalPath() {
+        device_.setConfig("ZezovizorReconnectTimeout", Variant(0));
+        device_.setConfig("StatusReceiverPort", Variant(int(statusReceiver_.port())));
+        device_.setConfig("TerminalMapPort", Variant(int(terminalMaps_.port())));
+        device_.setConfig("MapWaitTime", Variant(20));
+        device_.setConfig("workspacemargin", Variant(100.f));
+        device_.setConfig("StartPose2", Variant(Pose::at(300, 400, 1.5f)));
+        device_.setConfig("BallTarget2", Variant(Pose::at(1800, 900, 0)));
+        device_.host().connect();
+        auto link = observer_.accept();
+        EXPECT_TRUE(link);
+        observerLink_.emplace(std::move(*link));
+        const auto announced = nextAnnouncement(*observerLink_);
+        EXPECT_TRUE(announced);
+        mapPort_ = announced ? announced->mapPort : 0;
+        device_.device().start();
+    }
+
+    // Host cycles until the input has the value, or 5 s passed.
+    bool cycleUntil(const std::string& input, const Variant& expected) {
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            device_.host().cycle();
+            if (tavrin::host::literalMatches(device_.input(input), expected, 1e-3f)) return true;
+            std::this_thread::sleep_for(5ms);
+        }
+        return false;
+    }
+    Variant input(const std::string& name) { return device_.input(name); }
+    void setOutput(const std::string& name, const Variant& value) {
+        device_.host().set(VariableKind::Output, name, value);
+    }
+    std::uint64_t writes(const std::string& name) {
+        return device_.host().writeCount(VariableKind::Input, name);
+    }
+    // The next datagram on `peer` that contains `text`, or "" within 5 s.
+    static std::string receiveWith(DatagramPeer& peer, const std::string& text) {
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            const auto datagram = peer.receive(1s);
+            if (datagram && datagram->find(text) != std::string::npos) return *datagram;
+        }
+        return "";
+    }
+
+    FakeObserver observer_;
+    DatagramPeer statusReceiver_;
+    DatagramPeer terminalMaps_;
+    DatagramPeer mapSender_;
+    HostedDevice device_;
+    const std::uint16_t commandPort_ = linkToLoopback(device_, observer_.port());
+    std::optional<PeerSocket> observerLink_;
+    std::uint16_t mapPort_ = 0;
+};
+
+}  // namespace
+
+TEST_F(TerminalPath, FromTheTerminalToTheProgramAndBackWithTheMap) {
+    // The observer's map corrects the robot's pose.
+    mapSender_.sendTo(mapPort_, WorldMap);
+    ASSERT_TRUE(cycleUntil("odometry_initialized", Variant(true)));
+    EXPECT_EQ(input("pose_i").value<Pose>(), Pose::at(500, 500, 0));
+    EXPECT_EQ(input("workspaceuly").toFloat(), 1000.f);
+    EXPECT_EQ(input("drehteilpose").value<Pose>(), Pose::at(1500, 200));
+
+    // A terminal connects: the robot is announced taken, the terminal gets maps.
+    PeerSocket terminal = PeerSocket::connectTo(commandPort_);
+    const auto taken = nextAnnouncement(*observerLink_);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->available, "0");
+    ASSERT_TRUE(device_.output().waitForLines("log: Terminal 127.0.0.1 connected"));
+    EXPECT_TRUE(cycleUntil("terminal_connected", Variant(true)));
+
+    terminal.send(message(R"(<Command id="7"><AquireVandrel terminalId="2" /></Command>)"));
+    EXPECT_EQ(terminal.receive(End),
+              message(R"(<Reply id="7"><Status>ok</Status></Reply>)"));
+    EXPECT_TRUE(device_.output().waitForLines("log: Terminal id is 2"));
+    EXPECT_TRUE(cycleUntil("acquireRobot", Variant(true)));
+    EXPECT_EQ(input("startpose").value<Pose>(), Pose::at(300, 400, 1.5f));
+    EXPECT_EQ(input("balltarget").value<Pose>(), Pose::at(1800, 900, 0));
+
+    // The path starts at the robot and is clamped 100 inside the workspace.
+    terminal.send(message(R"(<Command id="8"><DrivePath><Polyline><P x="-50" y="1200" />)"
+                          R"(<P x="1000" y="500" /><P x="1500" y="700" /></Polyline>)"
+                          R"(</DrivePath></Command>)"));
+    const PoseList expected{Pose::at(500, 500), Pose::at(100, 900), Pose::at(1000, 500),
+                            Pose::at(1500, 700)};
+    ASSERT_TRUE(cycleUntil("path", Variant(expected)));
+    EXPECT_TRUE(input("drivePath").toBool());
+
+    // The program drives it; its task reaches the terminal with the map, the robot first.
+    setOutput("task", Variant(4));
+    setOutput("drivepath_next_waypoint", Variant(Pose::at(250, 1200)));
+    device_.host().cycle();
+    const std::string sent = receiveWith(terminalMaps_, "<Task>");
+    EXPECT_NE(sent.find(R"(<Task><DrivePath waypointX="250" waypointY="1200" /></Task>)"),
+              std::string::npos)
+        << sent;
+    EXPECT_NE(sent.find(R"(<Objects><Vandrel id="0" x="500" y="500")"), std::string::npos)
+        << sent;
+}
+
+TEST_F(TerminalPath, ObjectFetchPulsesFiveCyclesThenWritesAllFalseOnce) {
+    PeerSocket terminal = PeerSocket::connectTo(commandPort_);
+    terminal.send(message(R"(<Command id="1"><AquireVandrel terminalId="1" /></Command>)"));
+    ASSERT_FALSE(terminal.receive(End).empty());
+    ASSERT_TRUE(cycleUntil("acquireRobot", Variant(true)));
+    ASSERT_TRUE(cycleUntil("acquireRobot", Variant(false)));
+    device_.host().cycle();
+
+    terminal.send(message(R"(<Command id="2"><ObjectFetch /></Command>)"));
+    ASSERT_TRUE(device_.output().waitForLines("log: New Command: ObjectFetch"));
+    const auto before = writes("objectFetch");
+    std::vector<bool> seen;
+    for (int cycle = 0; cycle < 7; ++cycle) {
+        device_.host().cycle();
+        seen.push_back(input("objectFetch").toBool());
+    }
+    EXPECT_EQ(seen, (std::vector<bool>{true, true, true, true, true, false, false}));
+    EXPECT_EQ(writes("objectFetch") - before, 6u) << "nothing written in the seventh cycle";
+}
+
+TEST_F(TerminalPath, TheStatusTextCarriesTheProgramsOutputs) {
+    setOutput("bumper", Variant(true));
+    device_.host().cycle();
+    const std::string status = receiveWith(statusReceiver_, "<VandrelStatus");
+    EXPECT_EQ(status.rfind(R"(<?xml version="1.0" ?><VandrelStatus id="0"><Bumper value="1" />)", 0),
+              0u)
+        << status;
+    EXPECT_EQ(status.find(End), std::string::npos) << "sent as it is, unterminated";
+}
+
+TEST_F(TerminalPath, DisconnectTerminalDropsEveryTerminal) {
+    PeerSocket terminal = PeerSocket::connectTo(commandPort_);
+    ASSERT_TRUE(device_.output().waitForLines("log: Terminal 127.0.0.1 connected"));
+    setOutput("disconnect_terminal", Variant(true));
+    device_.host().cycle();
+    setOutput("disconnect_terminal", Variant(false));
+    EXPECT_TRUE(terminal.closedByPeer());
+    EXPECT_TRUE(device_.output().waitForLines("log: Terminal 127.0.0.1 disconnected"));
+    EXPECT_TRUE(tcpPortOpen(commandPort_)) << "terminals may connect again at once";
+}
