@@ -177,3 +177,104 @@ TEST_F(TerminalPath, DisconnectTerminalDropsEveryTerminal) {
     EXPECT_TRUE(device_.output().waitForLines("log: Terminal 127.0.0.1 disconnected"));
     EXPECT_TRUE(tcpPortOpen(commandPort_)) << "terminals may connect again at once";
 }
+
+TEST_F(TerminalPath, ASecondTerminalWaitsUnservedUntilTheFirstLetsGo) {
+    PeerSocket first = PeerSocket::connectTo(commandPort_);
+    first.send(message(R"(<Command id="1"><AquireVandrel terminalId="1" /></Command>)"));
+    ASSERT_FALSE(first.receive(End).empty());
+
+    PeerSocket second = PeerSocket::connectTo(commandPort_);
+    second.send(message(R"(<Command id="2"><AquireVandrel terminalId="3" /></Command>)"));
+    EXPECT_EQ(second.receive(End, 300ms), "") << "the one worker serves the first terminal";
+
+    first.drop();
+    EXPECT_EQ(second.receive(End), message(R"(<Reply id="2"><Status>ok</Status></Reply>)"));
+    EXPECT_TRUE(device_.output().waitForLines("log: Terminal id is 3"));
+}
+
+struct TerminalIdCase {
+    int id;
+    Pose startPose;
+};
+
+class TerminalIds : public TerminalPath, public ::testing::WithParamInterface<TerminalIdCase> {};
+
+TEST_P(TerminalIds, SelectTheStartPoseAndBallTarget) {
+    device_.setConfig("StartPose1", Variant(Pose::at(11, 12, 0)));
+    PeerSocket terminal = PeerSocket::connectTo(commandPort_);
+    terminal.send(message(R"(<Command id="1"><AquireVandrel terminalId=")" +
+                          std::to_string(GetParam().id) + R"(" /></Command>)"));
+    ASSERT_FALSE(terminal.receive(End).empty());
+    ASSERT_TRUE(cycleUntil("acquireRobot", Variant(true)));
+    EXPECT_EQ(input("startpose").value<Pose>(), GetParam().startPose);
+    EXPECT_EQ(input("balltarget").value<Pose>().isNull, GetParam().startPose.isNull);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ids, TerminalIds,
+                         ::testing::Values(TerminalIdCase{1, Pose::at(11, 12, 0)},
+                                           TerminalIdCase{0, Pose()}, TerminalIdCase{4, Pose()}));
+
+TEST_F(TerminalPath, StopPulsesStopAndLeavesThePathPublished) {
+    mapSender_.sendTo(mapPort_, WorldMap);
+    ASSERT_TRUE(cycleUntil("odometry_initialized", Variant(true)));
+    PeerSocket terminal = PeerSocket::connectTo(commandPort_);
+    terminal.send(message(R"(<Command id="1"><DrivePath><Polyline><P x="600" y="600" />)"
+                          R"(</Polyline></DrivePath></Command>)"));
+    ASSERT_TRUE(cycleUntil("drivePath", Variant(true)));
+    const auto pathWrites = writes("path");
+
+    terminal.send(message(R"(<Command id="2"><Stop /><KeepAlive /></Command>)"));
+    ASSERT_TRUE(cycleUntil("stop", Variant(true)));
+    EXPECT_EQ(terminal.receive(End, 200ms), "") << "only the first command runs";
+    for (int cycle = 0; cycle < 6; ++cycle) device_.host().cycle();
+    EXPECT_EQ(writes("path"), pathWrites);
+    EXPECT_EQ(input("path").value<PoseList>().size(), 2u);
+}
+
+TEST_F(TerminalPath, AReleasedRobotIsFreeOnceTheSessionsTakeoverWaitEnds) {
+    PeerSocket first = PeerSocket::connectTo(commandPort_);
+    first.send(message(R"(<Command id="1"><AquireVandrel terminalId="1" /></Command>)"));
+    ASSERT_FALSE(first.receive(End).empty());
+
+    const auto released = std::chrono::steady_clock::now();
+    first.send(message(R"(<Command id="2"><ReleaseVandrel /></Command>)"));
+    EXPECT_TRUE(first.closedByPeer());
+    ASSERT_TRUE(device_.output().waitForLines("log: Terminal 127.0.0.1 disconnected", 1, 6s));
+    EXPECT_GE(std::chrono::steady_clock::now() - released, 3900ms)
+        << "the session waited for a takeover first";
+
+    PeerSocket next = PeerSocket::connectTo(commandPort_);
+    next.send(message(R"(<Command id="3"><AquireVandrel terminalId="2" /></Command>)"));
+    EXPECT_EQ(next.receive(End), message(R"(<Reply id="3"><Status>ok</Status></Reply>)"));
+}
+
+TEST_F(TerminalPath, ALinkThatComesBackAnnouncesTheRobotAvailableEvenWhileATerminalIsOn) {
+    PeerSocket terminal = PeerSocket::connectTo(commandPort_);
+    const auto taken = nextAnnouncement(*observerLink_);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->available, "0");
+
+    observerLink_->drop();
+    auto back = observer_.accept();
+    ASSERT_TRUE(back);
+    const auto again = nextAnnouncement(*back);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->available, "1");
+}
+
+TEST_F(TerminalPath, ATerminalsMapDestinationIsRemovedAsItWasAdded) {
+    mapSender_.sendTo(mapPort_, WorldMap);
+    ASSERT_TRUE(cycleUntil("odometry_initialized", Variant(true)));
+    PeerSocket terminal = PeerSocket::connectTo(commandPort_);
+    ASSERT_FALSE(receiveWith(terminalMaps_, "<Map").empty());
+
+    // The configuration changes while the terminal is on; its maps must still stop.
+    DatagramPeer elsewhere;
+    device_.setConfig("TerminalMapPort", Variant(int(elsewhere.port())));
+    terminal.drop();
+    ASSERT_TRUE(device_.output().waitForLines("log: Terminal 127.0.0.1 disconnected"));
+    while (terminalMaps_.receive(100ms)) {
+    }
+    EXPECT_TRUE(terminalMaps_.quietFor(300ms));
+    EXPECT_TRUE(elsewhere.quietFor(100ms));
+}
