@@ -228,3 +228,17 @@ TEST_F(MapAdoption, TheDrivePathWaypointFollowsTheOutput) {
     device_.snapshot().task->toXml()->Accept(&printer);
     EXPECT_EQ(printer.Str(), R"(<Task><DrivePath waypointX="150" waypointY="200" /></Task>)");
 }
+
+TEST_F(MapAdoption, TheFirstCycleOfARunPublishesEveryGroup) {
+    cycle();
+    for (const char* name :
+         {"connected", "terminal_connected", "ballvisible", "ballpose", "drehteilpose",
+          "drehteilradius", "startpose", "balltarget", "garagepose", "acquireRobot",
+          "releaseRobot", "drivePath", "objectFetch", "stop", "pose_i", "odometry_initialized",
+          "odometry_correction_timer"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(inputWrites(name), 1u);
+    }
+    EXPECT_FALSE(input("stop").toBool());
+    EXPECT_EQ(inputWrites("path"), 0u) << "no path was sent";
+}
