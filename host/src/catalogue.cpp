@@ -27,9 +27,7 @@ const char* typeName(ValueType type) {
     return "?";
 }
 
-namespace {
-
-Variant defaultOf(ValueType type) {
+Variant defaultValue(ValueType type) {
     switch (type) {
         case ValueType::Bool:
             return Variant(false);
@@ -47,10 +45,12 @@ Variant defaultOf(ValueType type) {
     return Variant();
 }
 
+namespace {
+
 class Builder {
   public:
     void add(VariableKind kind, const std::string& name, ValueType type) {
-        add(kind, name, type, defaultOf(type));
+        add(kind, name, type, defaultValue(type));
     }
     void add(VariableKind kind, const std::string& name, ValueType type, const Variant& initial) {
         declarations_.push_back({kind, name, type, initial});

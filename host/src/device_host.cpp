@@ -66,8 +66,13 @@ void DeviceHost::connect() {
     }
 }
 
-void DeviceHost::cycle() {
+void DeviceHost::retainLibrary(std::shared_ptr<PluginLibrary> library) {
+    writers_.push_back(std::move(library));
+}
+
+void DeviceHost::cycle(const std::function<void()>& program) {
     device_->publishInputs();
+    if (program) program();
     device_->processOutputs();
 }
 

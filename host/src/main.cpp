@@ -1,4 +1,5 @@
-// tavrin-host: loads the device plug-in into the host stand-in and drives it from a script.
+// tavrin-host: loads the device plug-in (and, on demand, the units plug-in) into the host
+// stand-in and drives them from a script.
 
 #include <algorithm>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "tavrin/host/input_file.h"
 #include "tavrin/host/plugin_library.h"
 #include "tavrin/host/script_runner.h"
+#include "tavrin/host/unit_host.h"
 
 namespace {
 
@@ -24,7 +26,8 @@ constexpr int kUsageError = 2;
 const char* const kHelp =
     R"(Usage: tavrin-host [options] --script FILE
 
-Loads the device "VELK GmbH Tavrin Dader" from its plug-in and runs a script against it.
+Loads the device "VELK GmbH Tavrin Dader" from its plug-in and runs a script against it
+and against the units the script loads from the units plug-in.
 
 Options:
   --plugins DIR    folder holding the plug-ins (default: lib/tavrin/plugins beside bin/)
@@ -118,7 +121,9 @@ int runScript(const Options& options, Console& console) {
     std::istream& commands = fromStdin ? std::cin : file;
 
     host.createDevice(std::make_unique<PluginLibrary>(pluginPath(options.plugins, kDevicePlugin)));
-    ScriptRunner runner(host, console, std::chrono::milliseconds(options.cycleMs));
+    // After the host: the units' variables hold values the device wrote, so they go first.
+    UnitHost units(host, pluginPath(options.plugins, UnitHost::PluginName));
+    ScriptRunner runner(host, units, console, std::chrono::milliseconds(options.cycleMs));
     const bool succeeded = runner.run(commands);
     requireReadToEnd(commands, fromStdin ? "standard input" : *options.script, what);
     return succeeded ? 0 : 1;

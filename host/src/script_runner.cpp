@@ -78,15 +78,24 @@ Variant parseValue(const std::string& text) {
     }
 }
 
+// Unit numbers count from 1; 0 parses, and the unit host reports it as no unit.
+std::size_t unitNumber(std::string& rest) {
+    return static_cast<std::size_t>(parseCount(requireWord(rest, "unit number"), "unit number"));
+}
+
 void requireEnd(const std::string& rest) {
     if (!rest.empty()) throw CommandError("unexpected \"" + rest + "\"");
 }
 
 }  // namespace
 
-ScriptRunner::ScriptRunner(DeviceHost& host, Console& console,
+ScriptRunner::ScriptRunner(DeviceHost& host, UnitHost& units, Console& console,
                            std::chrono::milliseconds cyclePeriod)
-    : host_(host), console_(console), cyclePeriod_(cyclePeriod) {}
+    : host_(host), units_(units), console_(console), cyclePeriod_(cyclePeriod) {}
+
+void ScriptRunner::cycle() {
+    host_.cycle([this] { units_.step(); });
+}
 
 bool ScriptRunner::run(std::istream& commands) {
     std::string line;
@@ -113,33 +122,62 @@ ScriptRunner::Outcome ScriptRunner::execute(const std::string& line) {
     const std::string command = nextWord(rest);
     auto& device = host_.device();
 
-    if (command == "set") {
-        const VariableKind kind = parseKind(requireWord(rest, "variable kind"));
-        if (kind != VariableKind::Config && kind != VariableKind::Output)
-            throw CommandError("only config and output variables can be set");
+    if (command == "unit") {
+        loadUnit(rest);
+    } else if (command == "set") {
+        const std::string kindWord = requireWord(rest, "variable kind");
+        if (kindWord == "unit") {
+            setUnit(rest);
+            return Outcome::Continue;
+        }
+        const VariableKind kind = parseKind(kindWord);
+        // Inputs are the device's to write; a script sets one as the device would, to
+        // drive the units without a network.
+        if (kind == VariableKind::State)
+            throw CommandError("only config, input and output variables can be set");
         const std::string name = requireWord(rest, "variable name");
         host_.set(kind, name, parseValue(rest));
         console_.line("ok");
     } else if (command == "get") {
         const std::string kindWord = requireWord(rest, "variable kind");
+        if (kindWord == "unit") {
+            getUnit(rest);
+            return Outcome::Continue;
+        }
         const std::string name = requireWord(rest, "variable name");
         requireEnd(rest);
         console_.line(kindWord + " " + name + " = " +
                       printLiteral(host_.get(parseKind(kindWord), name)));
     } else if (command == "count") {
-        if (requireWord(rest, "variable kind") != "input")
-            throw CommandError("only input writes are counted");
+        const std::string kindWord = requireWord(rest, "variable kind");
+        if (kindWord == "unit") {
+            countUnit(rest);
+            return Outcome::Continue;
+        }
+        if (kindWord != "input")
+            throw CommandError("only device inputs and unit outputs are counted");
         const std::string name = requireWord(rest, "variable name");
         requireEnd(rest);
         console_.line("count input " + name + " = " +
                       std::to_string(host_.writeCount(VariableKind::Input, name)));
+    } else if (command == "reset") {
+        if (requireWord(rest, "what to reset") != "unit")
+            throw CommandError("only units are reset: reset unit K");
+        resetUnit(rest);
     } else if (command == "connect" || command == "disconnect" || command == "start" ||
                command == "stop") {
         requireEnd(rest);
         if (command == "connect") host_.connect();
         if (command == "disconnect") device.disconnectDevice();
-        if (command == "start") device.start();
-        if (command == "stop") device.stop();
+        // A program run starts and ends for the units as it does for the device.
+        if (command == "start") {
+            device.start();
+            units_.resetAll();
+        }
+        if (command == "stop") {
+            units_.stopAll();
+            device.stop();
+        }
         console_.line("ok");
     } else if (command == "connected") {
         requireEnd(rest);
@@ -151,7 +189,7 @@ ScriptRunner::Outcome ScriptRunner::execute(const std::string& line) {
     } else if (command == "cycle") {
         const long count = rest.empty() ? 1 : parseCount(requireWord(rest, "count"), "count");
         requireEnd(rest);
-        for (long i = 0; i < count; ++i) host_.cycle();
+        for (long i = 0; i < count; ++i) cycle();
         console_.line("ok");
     } else if (command == "run") {
         const auto duration = parseDuration(requireWord(rest, "duration"), "duration");
@@ -189,11 +227,52 @@ ScriptRunner::Outcome ScriptRunner::execute(const std::string& line) {
     return Outcome::Continue;
 }
 
+void ScriptRunner::loadUnit(const std::string& rest) {
+    Variant name;
+    try {
+        name = parseLiteral(rest);
+    } catch (const LiteralError&) {
+    }
+    if (!name.holds<std::string>())
+        throw CommandError("expected the unit's full name in double quotes");
+    console_.line("unit " + std::to_string(units_.load(name.value<std::string>())));
+}
+
+void ScriptRunner::setUnit(std::string rest) {
+    const std::size_t number = unitNumber(rest);
+    const std::string name = requireWord(rest, "variable name");
+    units_.set(number, name, parseValue(rest));
+    console_.line("ok");
+}
+
+void ScriptRunner::getUnit(std::string rest) {
+    const std::size_t number = unitNumber(rest);
+    const std::string name = requireWord(rest, "variable name");
+    requireEnd(rest);
+    console_.line("unit " + std::to_string(number) + " " + name + " = " +
+                  printLiteral(units_.get(number, name)));
+}
+
+void ScriptRunner::countUnit(std::string rest) {
+    const std::size_t number = unitNumber(rest);
+    const std::string name = requireWord(rest, "variable name");
+    requireEnd(rest);
+    console_.line("count unit " + std::to_string(number) + " " + name + " = " +
+                  std::to_string(units_.writeCount(number, name)));
+}
+
+void ScriptRunner::resetUnit(std::string rest) {
+    const std::size_t number = unitNumber(rest);
+    requireEnd(rest);
+    units_.reset(number);
+    console_.line("ok");
+}
+
 void ScriptRunner::runRealTime(std::chrono::milliseconds duration) {
     const auto end = Clock::now() + duration;
     for (auto next = Clock::now(); next < end; next += cyclePeriod_) {
         std::this_thread::sleep_until(next);
-        host_.cycle();
+        cycle();
     }
 }
 
@@ -203,7 +282,7 @@ bool ScriptRunner::waitFor(VariableKind kind, const std::string& name, const Var
     const auto end = Clock::now() + timeout;
     for (auto next = Clock::now();; next += cyclePeriod_) {
         std::this_thread::sleep_until(next);
-        host_.cycle();
+        cycle();
         if (literalMatches(host_.get(kind, name), expected, kTolerance)) return true;
         if (Clock::now() >= end) return false;
     }

@@ -48,7 +48,7 @@ TEST_P(ShippedExample, RunsAndPrintsItsExpectedOutput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ShippedExample,
-                         ::testing::Values("variables", "debug_switches"));
+                         ::testing::Values("variables", "debug_switches", "units"));
 
 struct BadScript {
     const char* label;
@@ -75,8 +75,25 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"unknown_variable", "get config Nope", "error: unknown config variable \"Nope\""},
         BadScript{"wrong_type", "set output task \"four\"",
                   "error: output variable \"task\" expects a int value"},
-        BadScript{"input_not_settable", "set input pose_i null",
-                  "error: only config and output variables can be set"},
+        BadScript{"state_not_settable", "set state debugBalls []",
+                  "error: only config, input and output variables can be set"},
+        BadScript{"undeclared_input", "set input pose null",
+                  "error: unknown input variable \"pose\""},
+        BadScript{"input_of_wrong_type", "set input connected 1",
+                  "error: input variable \"connected\" expects a bool value"},
+        BadScript{"unit_before_any_is_loaded", "get unit 1 connected",
+                  "error: no unit 1: none is loaded"},
+        BadScript{"unit_name_unquoted", "unit Task",
+                  "error: expected the unit's full name in double quotes"},
+        BadScript{"unit_name_short", "unit \"Task\"", "error: unknown unit \"Task\""},
+        // Names match byte for byte.
+        BadScript{"unit_name_lower_case", "unit \"VELK GmbH Tavrin Dader map\"",
+                  "error: unknown unit \"VELK GmbH Tavrin Dader map\""},
+        BadScript{"unit_name_trailing_blank", "unit \"VELK GmbH Tavrin Dader Map \"",
+                  "error: unknown unit \"VELK GmbH Tavrin Dader Map \""},
+        BadScript{"reset_not_a_unit", "reset device", "error: only units are reset: reset unit K"},
+        BadScript{"count_output", "count output task",
+                  "error: only device inputs and unit outputs are counted"},
         BadScript{"bad_kind", "get thing x",
                   "error: unknown variable kind \"thing\" (config, input, output or state)"},
         BadScript{"bad_count", "cycle many", "error: bad count \"many\""},
@@ -94,6 +111,200 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"doubled_sign", "set output task +-1",
                   "error: malformed number at column 4 of '+-1'"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// Unit commands against a Connection Status (unit 1) and a Task unit (unit 2).
+class BadUnitLine : public ::testing::TestWithParam<BadScript> {};
+
+TEST_P(BadUnitLine, StopsWithOneClearErrorLine) {
+    TempFile script(std::string("bad_unit_") + GetParam().label + ".tavrin",
+                    std::string("unit \"VELK GmbH Tavrin Dader Connection Status\"\n"
+                                "unit \"VELK GmbH Tavrin Dader Task\"\n") +
+                        GetParam().script + "\necho never\n");
+    const RunResult result = runRunner({kRunner, "--script", script.path()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.lines, (std::vector<std::string>{"unit 1", "unit 2", GetParam().lastLine}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, BadUnitLine,
+    ::testing::Values(
+        BadScript{"number_past_last", "get unit 3 connected",
+                  "error: no unit 3: units 1 to 2 are loaded"},
+        BadScript{"number_zero", "reset unit 0", "error: no unit 0: units 1 to 2 are loaded"},
+        BadScript{"number_not_a_number", "set unit one disconnect_terminal true",
+                  "error: bad unit number \"one\""},
+        BadScript{"number_missing", "count unit", "error: missing unit number"},
+        BadScript{"unknown_variable", "get unit 2 task",
+                  "error: unit 2 (\"VELK GmbH Tavrin Dader Task\") has no variable \"task\""},
+        // The unit writes its outputs; the program sets only inputs.
+        BadScript{"set_an_output", "set unit 1 connected true",
+                  "error: unit 1 (\"VELK GmbH Tavrin Dader Connection Status\") has no input "
+                  "\"connected\""},
+        BadScript{"count_an_input", "count unit 1 disconnect_terminal",
+                  "error: unit 1 (\"VELK GmbH Tavrin Dader Connection Status\") has no output "
+                  "\"disconnect_terminal\""},
+        BadScript{"wrong_type", "set unit 2 idle_task 1",
+                  "error: unit 2 (\"VELK GmbH Tavrin Dader Task\") input \"idle_task\" "
+                  "expects a bool value"},
+        BadScript{"trailing_words", "get unit 1 connected now", "error: unexpected \"now\""}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// The host declares every variable the units write: a write to an undeclared one would
+// be dropped and reported on standard error.
+TEST(RunnerUnits, AllTenLoadAndStepWithoutADroppedWrite) {
+    std::string text;
+    for (const char* name : {"Connection Status", "Fix Poses", "Pose Reader", "Pose Writer",
+                             "State Writer", "Velocity Writer", "Command", "Map", "Path", "Task"})
+        text += std::string("unit \"VELK GmbH Tavrin Dader ") + name + "\"\n";
+    text +=
+        "set input path [pose(1, 2), pose(3, 4)]\ncycle 2\nget unit 9 length\n"
+        "get unit 9 path\nget unit 8 drehteilradius\n";
+    TempFile script("all_units.tavrin", text);
+    const RunResult result = runRunner({kRunner, "--script", script.path()});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.errorText, "");
+    std::vector<std::string> expected;
+    for (int k = 1; k <= 10; ++k) expected.push_back("unit " + std::to_string(k));
+    expected.insert(expected.end(),
+                    {"ok", "ok", "unit 9 length = 2", "unit 9 path = [pose(1, 2), pose(3, 4)]",
+                     "unit 8 drehteilradius = 0.0"});
+    EXPECT_EQ(result.lines, expected);
+}
+
+// The program's step sits inside the host cycle: it sees the inputs the device has just
+// published, and the device reads in the same cycle what the program wrote. The writing
+// device writes "connected" true in every publishInputs.
+TEST(RunnerUnits, StepAfterTheDevicePublishedItsInputs) {
+    TempFile script("unit_after_publish.tavrin",
+                    "unit \"VELK GmbH Tavrin Dader Connection Status\"\ncycle\n"
+                    "get unit 1 connected\ncycle 2\ncount unit 1 connected\n");
+    const RunResult result =
+        runRunner({kRunner, "--plugins", TAVRIN_WRITING_DIR, "--script", script.path()});
+    EXPECT_EQ(result.status, 0) << result.errorText;
+    // Written anew in every cycle, so forwarded in every step.
+    EXPECT_EQ(result.lines, (std::vector<std::string>{"unit 1", "ok", "unit 1 connected = true",
+                                                      "ok", "count unit 1 connected = 3"}));
+}
+
+// With pose debugging on, the device shows the odometry pose it read in processOutputs.
+TEST(RunnerUnits, StepBeforeTheDeviceReadsItsOutputs) {
+    TempFile script("unit_before_process.tavrin",
+                    "exec 3 true\nunit \"VELK GmbH Tavrin Dader Pose Writer\"\n"
+                    "set unit 1 pose pose(1, 2, 0.5)\ncycle\nget state debugOdometryPose\n");
+    const RunResult result = runRunner({kRunner, "--script", script.path()});
+    EXPECT_EQ(result.status, 0) << result.errorText;
+    EXPECT_EQ(result.lines,
+              (std::vector<std::string>{"empty", "unit 1", "ok", "ok",
+                                        "state debugOdometryPose = pose(1, 2, 0.5)"}));
+}
+
+// Two Task units write the same device output: the one loaded last steps last and wins.
+struct LoadOrderCase {
+    const char* label;
+    const char* first;
+    const char* second;
+    const char* task;
+};
+
+class UnitLoadOrder : public ::testing::TestWithParam<LoadOrderCase> {};
+
+TEST_P(UnitLoadOrder, DecidesTheStepOrder) {
+    TempFile script(std::string("load_order_") + GetParam().label + ".tavrin",
+                    std::string("unit \"VELK GmbH Tavrin Dader Task\"\n"
+                                "unit \"VELK GmbH Tavrin Dader Task\"\nset unit 1 ") +
+                        GetParam().first + " true\nset unit 2 " + GetParam().second +
+                        " true\ncycle\nget output task\n");
+    const RunResult result = runRunner({kRunner, "--script", script.path()});
+    EXPECT_EQ(result.status, 0) << result.errorText;
+    EXPECT_EQ(result.lines,
+              (std::vector<std::string>{"unit 1", "unit 2", "ok", "ok", "ok", GetParam().task}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, UnitLoadOrder,
+                         ::testing::Values(LoadOrderCase{"idle_first", "idle_task",
+                                                         "drivehome_task", "output task = 3"},
+                                           LoadOrderCase{"drivehome_first", "drivehome_task",
+                                                         "idle_task", "output task = 1"}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// Real-time cycles step the units as `cycle` does.
+TEST(RunnerUnits, StepInRunAndWait) {
+    TempFile script("unit_real_time.tavrin",
+                    "unit \"VELK GmbH Tavrin Dader Task\"\nset unit 1 leavegarage_task true\n"
+                    "wait output task 2 5000\nset unit 1 idle_task true\nrun 50\n"
+                    "get output task\n");
+    const RunResult result = runRunner({kRunner, "--script", script.path(), "--cycle-ms", "5"});
+    EXPECT_EQ(result.status, 0) << result.errorText;
+    EXPECT_EQ(result.lines,
+              (std::vector<std::string>{"unit 1", "ok", "ok", "ok", "ok", "output task = 1"}));
+}
+
+// The writing device never writes "terminal_connected": Connection Status forwards the
+// declared value once, and again only after a reset, by `reset unit` or by `start`, where
+// a program run begins.
+TEST(RunnerUnits, ResetMakesAUnitForwardAgain) {
+    TempFile script("unit_reset.tavrin",
+                    "unit \"VELK GmbH Tavrin Dader Connection Status\"\n"
+                    "unit \"VELK GmbH Tavrin Dader Connection Status\"\ncycle 2\n"
+                    "count unit 1 terminal_connected\nreset unit 1\ncycle\n"
+                    "count unit 1 terminal_connected\ncount unit 2 terminal_connected\n"
+                    "start\ncycle\ncount unit 1 terminal_connected\n"
+                    "count unit 2 terminal_connected\n");
+    const RunResult result =
+        runRunner({kRunner, "--plugins", TAVRIN_WRITING_DIR, "--script", script.path()});
+    EXPECT_EQ(result.status, 0) << result.errorText;
+    EXPECT_EQ(
+        result.lines,
+        (std::vector<std::string>{
+            "unit 1", "unit 2", "ok", "count unit 1 terminal_connected = 1", "ok", "ok",
+            "count unit 1 terminal_connected = 2", "count unit 2 terminal_connected = 1", "ok",
+            "ok", "count unit 1 terminal_connected = 3", "count unit 2 terminal_connected = 2"}));
+}
+
+// `set input` writes as the device does: a new value each time, so a unit forwards even
+// a repeated value; ints widen to a float input.
+TEST(RunnerUnits, SetInputWritesANewValueEachTime) {
+    TempFile script("set_input.tavrin",
+                    "unit \"VELK GmbH Tavrin Dader Map\"\ncycle\nset input drehteilradius 3\n"
+                    "cycle\nset input drehteilradius 3\ncycle\ncycle\ncount input drehteilradius\n"
+                    "count unit 1 drehteilradius\nget unit 1 drehteilradius\n");
+    const RunResult result =
+        runRunner({kRunner, "--plugins", TAVRIN_WRITING_DIR, "--script", script.path()});
+    EXPECT_EQ(result.status, 0) << result.errorText;
+    EXPECT_EQ(result.lines,
+              (std::vector<std::string>{
+                  "unit 1", "ok", "ok", "ok", "ok", "ok", "ok", "count input drehteilradius = 2",
+                  "count unit 1 drehteilradius = 3", "unit 1 drehteilradius = 3.0"}));
+}
+
+// Scripts without units run without the units plug-in; the first unit needs it.
+TEST(RunnerUnits, LoadThePluginOnlyForTheFirstUnit) {
+    TempFile script("no_units.tavrin", "cycle\nunit \"VELK GmbH Tavrin Dader Task\"\n");
+    const RunResult result =
+        runRunner({kRunner, "--plugins", TAVRIN_NO_UNITS_DIR, "--script", script.path()});
+    EXPECT_EQ(result.status, 1);
+    ASSERT_EQ(result.lines.size(), 2u);
+    EXPECT_EQ(result.lines[0], "ok");
+    EXPECT_EQ(result.lines[1].rfind(std::string("error: cannot load plug-in ") +
+                                        TAVRIN_NO_UNITS_DIR + "/unit_tavrinforum_simulation.so: ",
+                                    0),
+              0u)
+        << result.lines[1];
+}
+
+// Values the Task unit made sit in the device's outputs until the host goes: the units
+// plug-in must stay loaded until then.
+TEST(RunnerUnits, ExitCleanlyAfterUnitsWroteDeviceOutputs) {
+    TempFile script(
+        "unit_values.tavrin",
+        "unit \"VELK GmbH Tavrin Dader Task\"\nunit \"VELK GmbH Tavrin Dader Path\"\n"
+        "set unit 1 drivepath_task true\nset unit 1 drivepath_next_waypoint pose(5, 6)\n"
+        "cycle 2\nquit\n");
+    const RunResult result =
+        runRunner({kRunner, "--plugins", TAVRIN_WRITING_DIR, "--script", script.path()});
+    EXPECT_EQ(result.status, 0) << result.errorText;
+    EXPECT_EQ(result.lines, (std::vector<std::string>{"unit 1", "unit 2", "ok", "ok", "ok", "ok"}));
+}
 
 TEST(Runner, ReportsAMissingPluginFolderNamingTheLibrary) {
     const RunResult result = runRunner(

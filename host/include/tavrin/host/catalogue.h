@@ -47,6 +47,10 @@ void checkRobotId(int robotId);
 // Throws std::out_of_range as checkRobotId does.
 std::vector<VariableDeclaration> tavrinDaderCatalogue(int robotId);
 
+// The value a variable of `type` starts with unless its declaration says otherwise:
+// false, 0, 0.0, "", the null pose or the empty pose list.
+Variant defaultValue(ValueType type);
+
 // Converts a value a user typed to the declared type: ints widen to floats; anything
 // else must already have the declared type. Throws std::invalid_argument otherwise.
 Variant coerce(const Variant& value, ValueType type);

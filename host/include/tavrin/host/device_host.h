@@ -7,13 +7,17 @@
 //
 // Ownership: the host owns the plug-in library, the device and the variable store. The
 // device and every value it wrote run code of the library, so the host destroys the
-// device first, then the store, and unloads the library last.
+// device first, then the store, and unloads the library last. Units write values made by
+// their own plug-in into the device's outputs; the host keeps that plug-in loaded too
+// until the store is gone (retainLibrary).
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "plugin/simulation/interface.h"
 #include "tavrin/host/catalogue.h"
@@ -38,6 +42,11 @@ class DeviceHost : public plugin::simulation::HostListener {
     // HostError when the plug-in serves no such device or its loader fails.
     void createDevice(std::unique_ptr<PluginLibrary> library);
     plugin::simulation::Device& device() { return *device_; }
+    // What units bound to the device reach: its inputs to read, its outputs to write.
+    plugin::simulation::DeviceCallback& deviceCallback() { return delegate_; }
+    // Keeps `library` loaded until the device's variables are gone, because code of it
+    // made values it wrote into them.
+    void retainLibrary(std::shared_ptr<PluginLibrary> library);
 
     // A value a user typed, converted to the variable's declared type. Throws HostError
     // for an undeclared name or a value of the wrong type.
@@ -53,8 +62,9 @@ class DeviceHost : public plugin::simulation::HostListener {
     // Connects the device. A failure the device raises (an address that does not resolve,
     // a port in use) is reported as disconnected, then thrown as HostError.
     void connect();
-    // One host cycle: the device publishes its inputs, then reads its outputs.
-    void cycle();
+    // One host cycle: the device publishes its inputs, the program (`program`, e.g. the
+    // units' steps) runs, then the device reads its outputs.
+    void cycle(const std::function<void()>& program = {});
 
     void message(plugin::plugin::DataRole role, const Variant& value) override;
     void connected() override;
@@ -62,8 +72,9 @@ class DeviceHost : public plugin::simulation::HostListener {
 
   private:
     // Members are destroyed in reverse order: the device (which closes its links), then
-    // the values the device wrote, then the library whose code both of them use.
+    // the values the device and the units wrote, then the libraries whose code they use.
     std::unique_ptr<PluginLibrary> library_;
+    std::vector<std::shared_ptr<PluginLibrary>> writers_;
     Console& console_;
     std::map<std::pair<VariableKind, std::string>, ValueType> types_;
     plugin::simulation::DeviceDelegate delegate_;

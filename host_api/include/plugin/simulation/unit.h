@@ -21,8 +21,10 @@ class UnitDelegate {
     VariableStore variables_;
 };
 
-// How the host schedules a unit.
-enum UnitBehavior_t { UnitBehaviorCyclic = 0 };
+// How the host schedules a unit. A cyclic unit steps once per host cycle on its own; a
+// device unit works on the variables of the device it is bound to, so the host steps it
+// in that device's cycle, between the device's publishInputs and processOutputs.
+enum UnitBehavior_t { UnitBehaviorCyclic = 0, UnitBehaviorDevice = 1 };
 
 // Threads: the host calls every operation from its simulation thread.
 class Unit : public plugin::Plugin, public DataCallback {

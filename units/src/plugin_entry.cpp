@@ -1,0 +1,10 @@
+// The units plug-in's exported entry.
+
+#include "plugin_simulation_interface.h"
+
+// The interface object is built on the first call and destroyed when the host unloads
+// the plug-in; every call hands out the same object.
+VELK_PLUGIN_EXPORT void pluginSimulationInterface(plugin::simulation::Interface** out) {
+    static tavrin::units::PluginSimulationInterface instance;
+    *out = &instance;
+}
