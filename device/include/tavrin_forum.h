@@ -16,11 +16,13 @@
 // Locks, each held for the shortest span, in this order where two are nested:
 //   link setup mutex -> updater mutex -> (the Updater's own locks)
 //   link setup mutex -> link mutex, disconnect mutex, availability mutex, poses mutex
-// The link setup mutex is held while the observer client, the command server and the
-// updater are replaced or closed, and while a link event is handled, so that a handler
-// sees a connection either not begun or complete. The session callbacks never take it,
-// so closing a client or a server under it cannot deadlock; the event queue holds at
-// most 10 events, so link events are handled well before a poster could block.
+//   link mutex -> (the observer session's mutex)
+//   map mutex -> turned-part mutex, odometry corrector, device lock, host variables
+//   device lock -> odometry corrector
+// The link setup mutex is held while the observer client, the command server or the
+// updater is replaced or closed. Link events never take it: posting an event waits while
+// the queue is full, so a handler waiting for a thread that posts would deadlock. Instead
+// a link-up counts only once connectDevice() has opened the servers (linkReady_).
 //
 // Ownership: the device owns its client, servers, updater and threads and joins or
 // closes every one of them in disconnectDevice() and on destruction.
@@ -142,8 +144,8 @@ class TavrinForum : public plugin::simulation::Device,
       public:
         explicit ReconnectWaitThread(TavrinForum& device) : device_(device) {}
         ~ReconnectWaitThread();
-        // Set before start(); not while the thread runs.
-        void setWaitTime(std::chrono::milliseconds waitTime) { waitTime_ = waitTime; }
+        // Takes effect at the next start() of a thread that is not running.
+        void setWaitTime(std::chrono::milliseconds waitTime);
         void stop() override;
 
       protected:
@@ -151,8 +153,8 @@ class TavrinForum : public plugin::simulation::Device,
 
       private:
         TavrinForum& device_;
+        std::mutex mutex_;  // guards waitTime_ and stopping_
         std::chrono::milliseconds waitTime_{0};
-        std::mutex mutex_;  // guards stopping_
         std::condition_variable wake_;
         bool stopping_ = false;
     };
@@ -201,6 +203,7 @@ class TavrinForum : public plugin::simulation::Device,
     // dropped, the link counts as up regardless.
     void sendRobotStatus(bool available);
     void setLinkFlags(bool deviceConnected, bool observerConnected);
+    void setLinkReady(bool ready);
 
     // The map updater's work: waits for a new map and adopts it when it holds this robot.
     // Holds the map mutex throughout.
@@ -236,8 +239,7 @@ class TavrinForum : public plugin::simulation::Device,
     const boost::shared_ptr<velk::net::tcp::TCPSession> commandSessionPrototype_;
     const boost::shared_ptr<velk::net::tcp::TCPIntSession> observerSession_;
 
-    // Held while the client, the command server or the updater is replaced or closed, and
-    // while a link event is handled.
+    // Held while the client, the command server or the updater is replaced or closed.
     std::mutex linkSetupMutex_;
     std::unique_ptr<velk::net::tcp::ClientImpl> observerClient_;  // none while disconnected
     std::unique_ptr<velk::net::tcp::ServerMTImpl> commandServer_;
@@ -297,7 +299,8 @@ class TavrinForum : public plugin::simulation::Device,
 
     CommandPulse commandPulse_;
 
-    std::mutex linkMutex_;  // guards the four link flags, which change together
+    std::mutex linkMutex_;  // guards the four link flags, which change together, and linkReady_
+    bool linkReady_ = false;  // connectDevice() opened the servers; cleared by a disconnect
     bool deviceConnected_ = false;
     bool observerConnected_ = false;
     bool terminalConnected_ = false;

@@ -16,6 +16,7 @@ constexpr unsigned long ConnectFailedDelayMs = 100;
 
 void TavrinForum::connectDevice() {
     readRobotConfiguration();
+    setLinkReady(false);
     std::unique_lock<std::mutex> setup(linkSetupMutex_);
     // The client knows its address from construction: a new one per connect, on the same
     // session. A previous one is closed first.
@@ -25,8 +26,9 @@ void TavrinForum::connectDevice() {
         readConfigVariable("ZezovizorCommandPort").toUInt16(), observerSession_);
     // Only a link that cannot be made is the user's to hear about; anything else that
     // fails (a name that does not resolve, a port in use) goes to the host, and nothing
-    // half-built stays behind. The link is closed again before the failure leaves, so the
-    // link-up event already on its way finds the link down and announces nothing.
+    // half-built stays behind. Until the servers are open the link is not ready, so the
+    // client's own link-up event announces nothing; once they are, a link-up event of our
+    // own follows, and whichever of the two comes second finds the link announced.
     try {
         try {
             observerClient_->connect();
@@ -34,7 +36,6 @@ void TavrinForum::connectDevice() {
             logMessage("Could not connect to observerd: " + observerAddress() + ": " + e.what());
             observerClient_.reset();
             setLinkFlags(false, false);
-            // Posted without the setup mutex, which the event thread may be waiting for.
             setup.unlock();
             events_.postEvent(ConnectFailedEvent, Variant());
             return;
@@ -46,6 +47,15 @@ void TavrinForum::connectDevice() {
         setLinkFlags(false, false);
         throw;
     }
+    setLinkReady(true);
+    // Posted without the setup mutex held: posting waits while the queue is full.
+    setup.unlock();
+    events_.postEvent(LinkUpEvent, Variant());
+}
+
+void TavrinForum::setLinkReady(bool ready) {
+    std::lock_guard<std::mutex> lock(linkMutex_);
+    linkReady_ = ready;
 }
 
 void TavrinForum::readRobotConfiguration() {
@@ -108,6 +118,7 @@ void TavrinForum::closeServers() {
 }
 
 void TavrinForum::disconnectDevice() {
+    setLinkReady(false);
     {
         std::lock_guard<std::mutex> lock(disconnectMutex_);
         disconnecting_ = true;
@@ -152,19 +163,22 @@ std::uint16_t TavrinForum::mapPort() const {
 }
 
 void TavrinForum::linkUp() {
-    std::lock_guard<std::mutex> setup(linkSetupMutex_);
-    // A link that went down again, or a connect that failed after the link came up, has
-    // nothing to announce.
-    if (!observerSession_->isConnected()) return;
+    {
+        std::lock_guard<std::mutex> lock(linkMutex_);
+        // Nothing to announce for a connect still opening its servers or abandoned, a
+        // disconnected device, a link that went down again, or one announced already.
+        if (!linkReady_ || observerConnected_ || !observerSession_->isConnected()) return;
+        deviceConnected_ = true;
+        observerConnected_ = true;
+        linkFlagsChanged_ = true;
+    }
     reconnectWait_.stop();
     logMessage("Connected to observerd: " + observerAddress());
-    setLinkFlags(true, true);
     connected();
     sendRobotStatus(true);
 }
 
 void TavrinForum::linkLost() {
-    std::lock_guard<std::mutex> setup(linkSetupMutex_);
     {
         std::lock_guard<std::mutex> lock(linkMutex_);
         // A loss reported after the device disconnected, by its own disconnect or a failed

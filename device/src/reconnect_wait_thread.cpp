@@ -4,6 +4,11 @@ TavrinForum::ReconnectWaitThread::~ReconnectWaitThread() {
     stop();
 }
 
+void TavrinForum::ReconnectWaitThread::setWaitTime(std::chrono::milliseconds waitTime) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    waitTime_ = waitTime;
+}
+
 void TavrinForum::ReconnectWaitThread::stop() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -18,9 +23,9 @@ void TavrinForum::ReconnectWaitThread::stop() {
 void TavrinForum::ReconnectWaitThread::run() {
     // Counted in 64-bit milliseconds: the longest timeout the configuration allows,
     // 2147483647 s, still lies far inside the clock's range.
-    const auto deadline = std::chrono::steady_clock::now() + waitTime_;
     {
         std::unique_lock<std::mutex> lock(mutex_);
+        const auto deadline = std::chrono::steady_clock::now() + waitTime_;
         if (wake_.wait_until(lock, deadline, [this] { return stopping_; })) return;
     }
     device_.events_.postEvent(ReconnectWaitOverEvent, Variant());
