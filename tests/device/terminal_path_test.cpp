@@ -145,11 +145,12 @@ TEST_F(TerminalPath, ObjectFetchPulsesFiveCyclesThenWritesAllFalseOnce) {
     ASSERT_TRUE(cycleUntil("acquireRobot", Variant(false)));
     device_.host().cycle();
 
-    terminal.send(message(R"(<Command id="2"><ObjectFetch /></Command>)"));
-    ASSERT_TRUE(device_.output().waitForLines("log: New Command: ObjectFetch"));
     const auto before = writes("objectFetch");
-    std::vector<bool> seen;
-    for (int cycle = 0; cycle < 7; ++cycle) {
+    terminal.send(message(R"(<Command id="2"><ObjectFetch /></Command>)"));
+    // Until the command arrives, the idle pulse writes nothing.
+    ASSERT_TRUE(cycleUntil("objectFetch", Variant(true)));
+    std::vector<bool> seen{true};
+    for (int cycle = 1; cycle < 7; ++cycle) {
         device_.host().cycle();
         seen.push_back(input("objectFetch").toBool());
     }
