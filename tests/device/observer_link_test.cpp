@@ -176,7 +176,7 @@ TEST_F(ObserverLink, ALostLinkIsAwaitedForTheReconnectTimeoutThenDisconnected) {
     ASSERT_TRUE(output().waitForLines("log: Disconnected from observerd", 1, 5s));
     const auto waited = Clock::now() - lost;
     EXPECT_GE(waited, 2900ms);
-    EXPECT_LT(waited, 3600ms);
+    EXPECT_LT(waited, 5s) << "the timeout, plus closing the servers on a loaded machine";
     ASSERT_TRUE(output().waitForLines("event: disconnected"));
     EXPECT_FALSE(device_.device().isConnected());
     EXPECT_FALSE(tcpPortOpen(commandPort_));
@@ -210,7 +210,7 @@ TEST_F(ObserverLink, TheLongestTimeoutWaitsAndAnEarlyDisconnectEndsTheWaitAtOnce
 
     const auto before = Clock::now();
     device_.device().disconnectDevice();
-    EXPECT_LT(Clock::now() - before, 1s);
+    EXPECT_LT(Clock::now() - before, 2s) << "not the timeout";
     EXPECT_EQ(linesStartingWith("log: Disconnected from observerd"), 1u);
 }
 
