@@ -274,7 +274,10 @@ TEST_F(TerminalPath, ATerminalsMapDestinationIsRemovedAsItWasAdded) {
     device_.setConfig("TerminalMapPort", Variant(int(elsewhere.port())));
     terminal.drop();
     ASSERT_TRUE(device_.output().waitForLines("log: Terminal 127.0.0.1 disconnected"));
-    while (terminalMaps_.receive(100ms)) {
+    // Maps already on their way are drained, for a bounded time: a destination left
+    // behind would keep them coming for ever.
+    const auto drainUntil = std::chrono::steady_clock::now() + 1s;
+    while (std::chrono::steady_clock::now() < drainUntil && terminalMaps_.receive(100ms)) {
     }
     EXPECT_TRUE(terminalMaps_.quietFor(300ms));
     EXPECT_TRUE(elsewhere.quietFor(100ms));
