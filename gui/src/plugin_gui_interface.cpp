@@ -1,0 +1,27 @@
+#include "plugin_gui_interface.h"
+
+#include <new>
+
+#include "dialog.h"
+
+PluginGuiInterface::PluginGuiInterface()
+    : plugin::gui::Interface(
+          plugin::plugin::PluginInfo{"VELK GmbH", "Tavrin Dader", "not specified", -1, -1, -1, -1}) {}
+
+plugin::gui::DeviceWidget* PluginGuiInterface::loadDeviceWidget(
+    const std::string& deviceName, const std::string& widgetName,
+    plugin::gui::DeviceDelegate& delegate, bool probe) {
+    if (deviceName != DeviceName || widgetName != WidgetName) return nullptr;
+    if (probe) return plugin::gui::ProbeAnswer;
+    try {
+        return new Dialog(delegate);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+VELK_PLUGIN_EXPORT void pluginGuiInterface(plugin::gui::Interface** out) {
+    // Built on the first call, destroyed when the host unloads the plug-in.
+    static PluginGuiInterface instance;
+    *out = &instance;
+}

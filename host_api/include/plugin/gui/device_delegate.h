@@ -1,0 +1,34 @@
+#pragma once
+// The host's side of a device widget: the device's variables and the requests a user
+// makes in the widget.
+//
+// Threads: widgets call every operation on the GUI thread. A host that drives its device
+// on another thread queues connect, disconnect, direct commands and writes to that
+// thread and returns at once; what follows reaches the widget as notifications
+// (DeviceInterface). Reads and isConnected answer at once and never block for long.
+
+#include <string>
+
+#include "plugin/simulation/variable_store.h"
+
+namespace plugin::gui {
+
+using ::plugin::simulation::Variant;
+using ::plugin::simulation::VariableKind;
+
+class DeviceDelegate {
+  public:
+    virtual ~DeviceDelegate() = default;
+
+    virtual Variant readVariable(VariableKind kind, const std::string& name) const = 0;
+    virtual void writeVariable(VariableKind kind, const std::string& name,
+                               const Variant& value) = 0;
+
+    virtual void connectDevice() = 0;
+    virtual void disconnectDevice() = 0;
+    virtual bool isConnected() const = 0;
+    // A switch of the device's own (its directExec); the result is not reported back.
+    virtual void directExec(const Variant& command, const Variant& value) = 0;
+};
+
+}  // namespace plugin::gui
