@@ -70,7 +70,13 @@ void DeviceHost::retainLibrary(std::shared_ptr<PluginLibrary> library) {
     writers_.push_back(std::move(library));
 }
 
+void DeviceHost::setObserver(plugin::simulation::HostListener* observer) {
+    std::lock_guard<std::mutex> lock(observerMutex_);
+    observer_ = observer;
+}
+
 void DeviceHost::cycle(const std::function<void()>& program) {
+    jobs_.runPending();
     device_->publishInputs();
     if (program) program();
     device_->processOutputs();
@@ -78,13 +84,20 @@ void DeviceHost::cycle(const std::function<void()>& program) {
 
 void DeviceHost::message(plugin::plugin::DataRole role, const Variant& value) {
     if (role == plugin::plugin::LogMessageRole) console_.line("log: " + value.toString());
+    std::lock_guard<std::mutex> lock(observerMutex_);
+    if (observer_) observer_->message(role, value);
 }
 
 void DeviceHost::connected() {
     console_.line("event: connected");
+    std::lock_guard<std::mutex> lock(observerMutex_);
+    if (observer_) observer_->connected();
 }
+
 void DeviceHost::disconnected() {
     console_.line("event: disconnected");
+    std::lock_guard<std::mutex> lock(observerMutex_);
+    if (observer_) observer_->disconnected();
 }
 
 }  // namespace tavrin::host

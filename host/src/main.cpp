@@ -11,6 +11,7 @@
 #include "tavrin/host/catalogue.h"
 #include "tavrin/host/config_file.h"
 #include "tavrin/host/device_host.h"
+#include "tavrin/host/dialog_session.h"
 #include "tavrin/host/input_file.h"
 #include "tavrin/host/plugin_library.h"
 #include "tavrin/host/script_runner.h"
@@ -25,20 +26,27 @@ constexpr int kUsageError = 2;
 
 const char* const kHelp =
     R"(Usage: tavrin-host [options] --script FILE
+       tavrin-host [options] --gui [--script FILE] [--screenshot DIR]
 
 Loads the device "VELK GmbH Tavrin Dader" from its plug-in and runs a script against it
-and against the units the script loads from the units plug-in.
+and against the units the script loads from the units plug-in. With --gui it also shows
+the device's dialog and, after the script (or at once, starting a program run), keeps
+cycling in real time until the window is closed.
 
 Options:
-  --plugins DIR    folder holding the plug-ins (default: lib/tavrin/plugins beside bin/)
-  --config FILE    device configuration, one NAME = VALUE per line
-  --script FILE    commands to run, one per line; - reads standard input
-  --cycle-ms N     real-time host cycle period in milliseconds (default 20)
-  --help           this text
+  --plugins DIR     folder holding the plug-ins (default: lib/tavrin/plugins beside bin/)
+  --config FILE     device configuration, one NAME = VALUE per line
+  --script FILE     commands to run, one per line; - reads standard input
+  --cycle-ms N      real-time host cycle period in milliseconds (default 20)
+  --gui             show the device dialog
+  --screenshot DIR  with --gui: after the script, write one PNG per dialog page into DIR
+                    (debug pages switched on) and end; needs no screen
+  --help            this text
 
 Exit status: 0 when every command succeeded, 1 at the first failing command, when the
-plug-in, configuration or script cannot be loaded or read, or when standard output
-cannot be written, 2 for a bad command line.
+plug-in, configuration or script cannot be loaded or read, when standard output or a
+picture cannot be written, or when the window was closed before the script ended, 2 for
+a bad command line.
 )";
 
 struct Options {
@@ -46,6 +54,8 @@ struct Options {
     std::optional<std::string> config;
     std::optional<std::string> script;
     int cycleMs = 20;
+    bool gui = false;
+    std::optional<std::string> screenshots;
 };
 
 struct UsageError : std::runtime_error {
@@ -66,6 +76,10 @@ Options parseOptions(int argc, char** argv) {
             options.config = value();
         } else if (arg == "--script") {
             options.script = value();
+        } else if (arg == "--gui") {
+            options.gui = true;
+        } else if (arg == "--screenshot") {
+            options.screenshots = value();
         } else if (arg == "--cycle-ms") {
             const std::string text = value();
             std::size_t used = 0;
@@ -81,8 +95,9 @@ Options parseOptions(int argc, char** argv) {
             throw UsageError("unknown option " + arg);
         }
     }
-    if (!options.script)
-        throw UsageError("nothing to run: give --script FILE (- for standard input)");
+    if (options.screenshots && !options.gui) throw UsageError("--screenshot needs --gui");
+    if (!options.script && !options.gui)
+        throw UsageError("nothing to run: give --script FILE (- for standard input) or --gui");
     return options;
 }
 
@@ -102,7 +117,7 @@ int robotIdOf(const std::vector<ConfigEntry>& entries, const std::string& path) 
     return last->value.value<int>();
 }
 
-int runScript(const Options& options, Console& console) {
+int run(int& argc, char** argv, const Options& options, Console& console) {
     const std::vector<ConfigEntry> config =
         options.config ? readConfigFile(*options.config) : std::vector<ConfigEntry>();
 
@@ -116,17 +131,24 @@ int runScript(const Options& options, Console& console) {
     }
 
     constexpr const char* what = "the script";
-    const bool fromStdin = *options.script == "-";
-    std::ifstream file = fromStdin ? std::ifstream() : openInput(*options.script, what);
-    std::istream& commands = fromStdin ? std::cin : file;
+    const bool fromStdin = options.script == "-";
+    std::ifstream file =
+        options.script && !fromStdin ? openInput(*options.script, what) : std::ifstream();
+    std::istream* commands = !options.script ? nullptr : fromStdin ? &std::cin : &file;
 
     host.createDevice(std::make_unique<PluginLibrary>(pluginPath(options.plugins, kDevicePlugin)));
     // After the host: the units' variables hold values the device wrote, so they go first.
     UnitHost units(host, pluginPath(options.plugins, UnitHost::PluginName));
-    ScriptRunner runner(host, units, console, std::chrono::milliseconds(options.cycleMs));
-    const bool succeeded = runner.run(commands);
-    requireReadToEnd(commands, fromStdin ? "standard input" : *options.script, what);
-    return succeeded ? 0 : 1;
+    const std::chrono::milliseconds cyclePeriod(options.cycleMs);
+    int status = 0;
+    if (options.gui) {
+        status = runDialogSession(argc, argv, host, units, console,
+                                  {options.plugins, cyclePeriod, commands, options.screenshots});
+    } else {
+        status = ScriptRunner(host, units, console, cyclePeriod).run(*commands) ? 0 : 1;
+    }
+    if (commands) requireReadToEnd(*commands, fromStdin ? "standard input" : *options.script, what);
+    return status;
 }
 
 // Answers that never reached standard output are lost: such a run has not succeeded.
@@ -147,7 +169,7 @@ int main(int argc, char** argv) {
     }
     Console console(std::cout);
     try {
-        return checkedOutput(runScript(parseOptions(argc, argv), console));
+        return checkedOutput(run(argc, argv, parseOptions(argc, argv), console));
     } catch (const UsageError& e) {
         std::cerr << "tavrin-host: " << e.what() << "\n(see tavrin-host --help)\n";
         return kUsageError;

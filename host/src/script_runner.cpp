@@ -2,7 +2,6 @@
 
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 #include "tavrin/host/literal.h"
 
@@ -15,6 +14,8 @@ using Clock = std::chrono::steady_clock;
 struct CommandError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+constexpr const char* kStopped = "stopped: the host is shutting down";
 
 // Splits off the first blank-separated word; `rest` keeps the remainder, trimmed.
 std::string nextWord(std::string& rest) {
@@ -105,6 +106,9 @@ bool ScriptRunner::run(std::istream& commands) {
         if (first == std::string::npos || line[first] == '#') continue;
         Outcome outcome = Outcome::Continue;
         try {
+            // Requests of the dialog are served between commands as well as between cycles.
+            host_.jobs().runPending();
+            if (host_.jobs().stopped()) throw CommandError(kStopped);
             outcome = execute(line.substr(first));
         } catch (const std::exception& e) {
             console_.line(std::string("error: ") + e.what());
@@ -213,7 +217,7 @@ ScriptRunner::Outcome ScriptRunner::execute(const std::string& line) {
     } else if (command == "sleep") {
         const auto duration = parseDuration(requireWord(rest, "duration"), "duration");
         requireEnd(rest);
-        std::this_thread::sleep_for(duration);
+        pause(Clock::now() + duration);
         console_.line("ok");
     } else if (command == "echo") {
         console_.line(rest);
@@ -268,10 +272,14 @@ void ScriptRunner::resetUnit(std::string rest) {
     console_.line("ok");
 }
 
+void ScriptRunner::pause(Clock::time_point until) {
+    if (!host_.jobs().serveUntil(until)) throw CommandError(kStopped);
+}
+
 void ScriptRunner::runRealTime(std::chrono::milliseconds duration) {
     const auto end = Clock::now() + duration;
     for (auto next = Clock::now(); next < end; next += cyclePeriod_) {
-        std::this_thread::sleep_until(next);
+        pause(next);
         cycle();
     }
 }
@@ -281,7 +289,7 @@ bool ScriptRunner::waitFor(VariableKind kind, const std::string& name, const Var
     constexpr float kTolerance = 1e-3f;
     const auto end = Clock::now() + timeout;
     for (auto next = Clock::now();; next += cyclePeriod_) {
-        std::this_thread::sleep_until(next);
+        pause(next);
         cycle();
         if (literalMatches(host_.get(kind, name), expected, kTolerance)) return true;
         if (Clock::now() >= end) return false;

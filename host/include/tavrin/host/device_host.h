@@ -2,8 +2,11 @@
 // The host stand-in for one device: declares the device's variables, creates the device
 // from a plug-in, drives its cycle and reports what the device signals.
 //
-// Threads: every operation is called from the runner's thread. The HostListener face is
-// called from the device's threads and only prints.
+// Threads: every operation is called from the runner's simulation thread, except
+// variables(), convert() and jobs(), which any thread may use. The HostListener face is
+// called from the device's threads; it prints and hands the signal on to the observer,
+// under the observer's mutex (so an observer removed with setObserver(nullptr) hears
+// nothing more once that call returns).
 //
 // Ownership: the host owns the plug-in library, the device and the variable store. The
 // device and every value it wrote run code of the library, so the host destroys the
@@ -15,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,6 +26,7 @@
 #include "plugin/simulation/interface.h"
 #include "tavrin/host/catalogue.h"
 #include "tavrin/host/console.h"
+#include "tavrin/host/host_jobs.h"
 #include "tavrin/host/plugin_library.h"
 
 namespace tavrin::host {
@@ -48,6 +53,13 @@ class DeviceHost : public plugin::simulation::HostListener {
     // made values it wrote into them.
     void retainLibrary(std::shared_ptr<PluginLibrary> library);
 
+    // The device's variables, to read from any thread.
+    const plugin::simulation::VariableStore& variables() const { return delegate_.variables(); }
+    // Requests of other threads, run on the simulation thread (see HostJobs).
+    HostJobs& jobs() { return jobs_; }
+    // Who else hears what the device signals, besides the console; null for nobody.
+    void setObserver(plugin::simulation::HostListener* observer);
+
     // A value a user typed, converted to the variable's declared type. Throws HostError
     // for an undeclared name or a value of the wrong type.
     Variant convert(VariableKind kind, const std::string& name, const Variant& value) const;
@@ -62,7 +74,7 @@ class DeviceHost : public plugin::simulation::HostListener {
     // Connects the device. A failure the device raises (an address that does not resolve,
     // a port in use) is reported as disconnected, then thrown as HostError.
     void connect();
-    // One host cycle: the device publishes its inputs, the program (`program`, e.g. the
+    // One host cycle, after the requests of other threads: the device publishes its inputs, the program (`program`, e.g. the
     // units' steps) runs, then the device reads its outputs.
     void cycle(const std::function<void()>& program = {});
 
@@ -75,6 +87,10 @@ class DeviceHost : public plugin::simulation::HostListener {
     // the values the device and the units wrote, then the libraries whose code they use.
     std::unique_ptr<PluginLibrary> library_;
     std::vector<std::shared_ptr<PluginLibrary>> writers_;
+    // Pending requests may hold values made by a retained library.
+    HostJobs jobs_;
+    std::mutex observerMutex_;
+    plugin::simulation::HostListener* observer_ = nullptr;
     Console& console_;
     std::map<std::pair<VariableKind, std::string>, ValueType> types_;
     plugin::simulation::DeviceDelegate delegate_;

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "plugin/gui/interface.h"
 #include "plugin/simulation/interface.h"
 
 namespace tavrin::host {
@@ -16,22 +17,28 @@ struct PluginError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Which entry the host calls: a simulation plug-in's (devices, units) or a GUI plug-in's.
+enum class PluginKind { Simulation, Gui };
+
 class PluginLibrary {
   public:
-    // Loads the library and calls its simulation entry. Throws PluginError naming the
+    // Loads the library and calls its entry of that kind. Throws PluginError naming the
     // library and what failed (the loader's message or the missing symbol).
-    explicit PluginLibrary(const std::string& path);
+    explicit PluginLibrary(const std::string& path, PluginKind kind = PluginKind::Simulation);
     ~PluginLibrary();
     PluginLibrary(const PluginLibrary&) = delete;
     PluginLibrary& operator=(const PluginLibrary&) = delete;
 
     const std::string& path() const { return path_; }
-    plugin::simulation::Interface& simulationInterface() { return *interface_; }
+    // The interface of the kind the library was loaded as; throws PluginError otherwise.
+    plugin::simulation::Interface& simulationInterface();
+    plugin::gui::Interface& guiInterface();
 
   private:
     std::string path_;
     void* handle_;
-    plugin::simulation::Interface* interface_ = nullptr;
+    plugin::simulation::Interface* simulation_ = nullptr;
+    plugin::gui::Interface* gui_ = nullptr;
 };
 
 // Where the runner finds plug-ins unless told otherwise: lib/tavrin/plugins next to the

@@ -4,7 +4,9 @@
 // read, run and answered one at a time, so another program can drive the runner
 // interactively through a pipe.
 //
-// Threads: the runner's thread only.
+// Threads: the runner's simulation thread only. While it waits (run, wait, sleep) and
+// between commands it serves the requests other threads post to the host (HostJobs);
+// once those are stopped, the command under way and the script end with an error.
 
 #include <chrono>
 #include <istream>
@@ -40,6 +42,8 @@ class ScriptRunner {
     // One host cycle, the units stepping between the device's publish and process.
     void cycle();
     void runRealTime(std::chrono::milliseconds duration);
+    // Serves the host's requests until `until`; throws once the host is stopped.
+    void pause(std::chrono::steady_clock::time_point until);
     // Cycles in real time until the variable matches; false on timeout.
     bool waitFor(VariableKind kind, const std::string& name, const Variant& expected,
                  std::chrono::milliseconds timeout);
