@@ -91,7 +91,7 @@ Config::Config(Dialog* dialog) : dialog_(dialog), form_(new QFormLayout(this)) {
         const Row& row = rows()[i];
         if (row.isAddress) {
             auto* field = static_cast<QLineEdit*>(editors_[i]);
-            field->setInputMask(QStringLiteral("000.000.000.000; "));
+            field->setInputMask(QStringLiteral("000.000.000.000;_"));
             field->setValidator(ipValidator_);
         } else {
             auto* box = static_cast<QSpinBox*>(editors_[i]);

@@ -5,8 +5,9 @@
 QValidator::State IpValidator::validate(QString& input, int& /*position*/) const {
     const QStringList parts = input.split(QLatin1Char('.'), Qt::KeepEmptyParts);
     if (parts.size() != 4) return Intermediate;
-    for (const QString& part : parts) {
-        const QString digits = part.trimmed();
+    for (QString part : parts) {
+        // A masked field hands over its unfilled places as the mask's blank character.
+        const QString digits = part.remove(QLatin1Char(MaskBlank)).trimmed();
         if (digits.isEmpty()) return Intermediate;
         bool isNumber = false;
         const unsigned value = digits.toUInt(&isNumber, 10);

@@ -32,10 +32,19 @@ PoseInput::PoseInput(QWidget* parent)
 }
 
 void PoseInput::setPose(const velk::navigation::Pose& pose) {
+    {
+        // Showing a pose is no edit: the field slots would mark it as known and as
+        // having a heading, and the next edit would write what the device never held.
+        const QSignalBlocker quietX(x_), quietY(y_), quietPhi(phi_);
+        x_->setValue(shown(pose.position[0]));
+        y_->setValue(shown(pose.position[1]));
+        phi_->setValue(shown(pose.orientation * 180 / Pi));
+    }
+    // The pose keeps what the fields show: its flags, and its values as rounded there.
     pose_ = pose;
-    x_->setValue(shown(pose.position[0]));
-    y_->setValue(shown(pose.position[1]));
-    phi_->setValue(shown(pose.orientation * 180 / Pi));
+    pose_.position[0] = static_cast<float>(x_->value());
+    pose_.position[1] = static_cast<float>(y_->value());
+    pose_.orientation = static_cast<float>(phi_->value()) * Pi / 180;
 }
 
 void PoseInput::on_x_valueChanged(double value) {

@@ -16,8 +16,8 @@ class PoseInput : public QWidget {
   public:
     explicit PoseInput(QWidget* parent = nullptr);
 
-    // Shows a pose. Fields whose shown value changes run their slots as a user's edit
-    // would, so the pose kept ends up with the shown, rounded values.
+    // Shows a pose, announcing nothing. The pose kept has its flags and the values the
+    // fields show (rounded to two decimals, held inside the fields' range).
     void setPose(const velk::navigation::Pose& pose);
     const velk::navigation::Pose& pose() const { return pose_; }
 

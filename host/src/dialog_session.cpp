@@ -84,9 +84,16 @@ bool writePictures(QWidget& dialog, const QString& directory, Console& console) 
 
 int runDialogSession(int& argc, char** argv, DeviceHost& host, UnitHost& units,
                      Console& console, const DialogOptions& options) {
-    // Pictures need no screen.
-    if (options.screenshotDirectory && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Pictures need no screen; a window does, and Qt would abort without one.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        if (options.screenshotDirectory)
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        else if (qEnvironmentVariableIsEmpty("DISPLAY") &&
+                 qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            throw HostError(
+                "the dialog needs a display and none is set (DISPLAY); run under xvfb-run, "
+                "or write pictures with --screenshot DIR");
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName("tavrin-host");
 

@@ -49,7 +49,9 @@ TEST(SceneGeometry, ScenePointIsATenthWithYUpAndClampedAtTheWorldsEdge) {
         const auto point = scene_geometry::scenePoint(c.pose);
         ASSERT_EQ(point.has_value(), c.expected.has_value())
             << c.pose.position[0] << ", " << c.pose.position[1];
-        if (point) EXPECT_EQ(*point, *c.expected) << c.pose.position[0] << ", " << c.pose.position[1];
+        if (point) {
+            EXPECT_EQ(*point, *c.expected) << c.pose.position[0] << ", " << c.pose.position[1];
+        }
     }
 }
 
@@ -71,7 +73,9 @@ TEST(SceneGeometry, WorkspaceRectNeedsExactlyTwoUsableCorners) {
     for (const auto& c : cases) {
         const auto rect = scene_geometry::workspaceRect(c.corners);
         ASSERT_EQ(rect.has_value(), c.expected.has_value()) << c.what;
-        if (rect) EXPECT_EQ(*rect, *c.expected) << c.what;
+        if (rect) {
+            EXPECT_EQ(*rect, *c.expected) << c.what;
+        }
     }
 }
 

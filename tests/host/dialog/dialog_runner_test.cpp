@@ -134,6 +134,9 @@ struct BadStart {
 class DialogRunnerStart : public ::testing::TestWithParam<BadStart> {};
 
 TEST_P(DialogRunnerStart, EndsWithAClearMessage) {
+    // The window of a run without pictures must find no display, here or on a desktop.
+    // (This process's own Qt is set up already and keeps its platform.)
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) unsetenv(variable);
     std::vector<std::string> args{TAVRIN_HOST_EXE};
     args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
     RunnerProcess runner(args);
@@ -153,6 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--gui", "--screenshot", (Folder / "tavrin-unused").string(), "--script",
                   TAVRIN_DIALOG_TEST_DIR "/failing.tavrin"},
                  1, "error: unknown command \"no_such_command\""},
+        BadStart{"AWindowWithoutADisplay", {"--gui"}, 1, "the dialog needs a display"},
         BadStart{"NoGuiPlugIn", {"--gui", "--screenshot", "/tmp", "--plugins", TAVRIN_NO_UNITS_DIR}, 1,
                  "device_tavrinforum_gui"}),
     [](const testing::TestParamInfo<BadStart>& info) { return info.param.name; });
