@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include "tavrin_dader_info.h"
 #include "plugin/simulation/interface.h"
 
 using plugin::simulation::Interface;
@@ -51,14 +52,7 @@ TEST_F(DevicePlugin, EveryEntryCallHandsOutTheSameInterface) {
 }
 
 TEST_F(DevicePlugin, DescribesItselfAsTheTavrinDaderOfVelk) {
-    const plugin::plugin::PluginInfo& info = plugin().info();
-    EXPECT_EQ(info.vendor, "VELK GmbH");
-    EXPECT_EQ(info.product, "Tavrin Dader");
-    EXPECT_EQ(info.version, "not specified");
-    EXPECT_EQ(info.versionMajor, -1);
-    EXPECT_EQ(info.versionMinor, -1);
-    EXPECT_EQ(info.versionPatch, -1);
-    EXPECT_EQ(info.build, -1);
+    expectTavrinDaderInfo(plugin().info());
 }
 
 TEST_F(DevicePlugin, LoadsTheDeviceByItsExactNameOnly) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "tavrin_dader_info.h"
 #include "fake_device.h"
 #include "plugin/gui/device_widget.h"
 #include "plugin/gui/interface.h"
@@ -71,14 +72,7 @@ TEST_F(GuiPluginLoading, HandsOutOneInterfaceThatDescribesTheProduct) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first, second);
 
-    const plugin::plugin::PluginInfo& info = first->info();
-    EXPECT_EQ(info.vendor, "VELK GmbH");
-    EXPECT_EQ(info.product, "Tavrin Dader");
-    EXPECT_EQ(info.version, "not specified");
-    EXPECT_EQ(info.versionMajor, -1);
-    EXPECT_EQ(info.versionMinor, -1);
-    EXPECT_EQ(info.versionPatch, -1);
-    EXPECT_EQ(info.build, -1);
+    expectTavrinDaderInfo(first->info());
 }
 
 // A probe tells the host that the plug-in serves the names; it must not build the dialog

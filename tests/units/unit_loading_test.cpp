@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tavrin_dader_info.h"
 #include "unit_bench.h"
 
 using namespace units_test;
@@ -21,14 +22,7 @@ TEST_F(UnitsPluginLoading, HandsOutOneInterfaceThatDescribesTheProduct) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first, second);
 
-    const plugin::plugin::PluginInfo& info = first->info();
-    EXPECT_EQ(info.vendor, "VELK GmbH");
-    EXPECT_EQ(info.product, "Tavrin Dader");
-    EXPECT_EQ(info.version, "not specified");
-    EXPECT_EQ(info.versionMajor, -1);
-    EXPECT_EQ(info.versionMinor, -1);
-    EXPECT_EQ(info.versionPatch, -1);
-    EXPECT_EQ(info.build, -1);
+    expectTavrinDaderInfo(first->info());
 }
 
 TEST_F(UnitsPluginLoading, CreatesEveryUnitByItsNameAsADeviceUnit) {
