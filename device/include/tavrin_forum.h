@@ -270,8 +270,6 @@ class TavrinForum : public plugin::simulation::Device,
     std::mutex disconnectMutex_;
     bool disconnecting_ = false;
 
-    MapUpdater mapUpdater_{*this};
-
     std::mutex mapMutex_;  // guards pendingMap_, freshMap_ and stopAdopting_
     std::condition_variable mapArrived_;
     MapPtr pendingMap_;
@@ -315,4 +313,8 @@ class TavrinForum : public plugin::simulation::Device,
     // Set by the dialog on the host thread, read by the device's worker threads.
     std::atomic<bool> mapDebug_{false};
     std::atomic<bool> poseDebug_{false};
+
+    // Last, so that it goes first: stopping it (again) on destruction touches the map
+    // hand-over members above, which a map arriving after stop() may have filled anew.
+    MapUpdater mapUpdater_{*this};
 };

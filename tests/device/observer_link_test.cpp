@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -332,4 +334,35 @@ TEST(DeviceResources, DestroyingAConnectedRunningDeviceEndsEveryThreadAndLink) {
     }
     EXPECT_TRUE(link->closedByPeer());
     EXPECT_TRUE(waitFor([&] { return runningThreads() == threads; }));
+}
+
+// Maps keep arriving while the host destroys the device: one handed over after the run
+// stopped is still pending when the device's members go, and must go with them safely.
+TEST(DeviceResources, DestroyingADeviceWhileMapsPourInDropsThePendingMapSafely) {
+    const std::string map =
+        R"(<?xml version="1.0" ?><Map id="1"><Workspace><Rect x0="0" y0="0" x1="2000" y1="1000" />)"
+        R"(</Workspace><Objects><Vandrel id="0" x="500" y="500" theta="0" /></Objects></Map>)" +
+        End;
+    FakeObserver observer;
+    DatagramPeer mapSender;
+    for (int round = 0; round < 10; ++round) {
+        std::optional<HostedDevice> device(std::in_place);
+        linkToLoopback(*device, observer.port());
+        device->host().connect();
+        auto link = observer.accept();
+        ASSERT_TRUE(link);
+        const auto announced = nextAnnouncement(*link);
+        ASSERT_TRUE(announced);
+        device->device().start();
+        std::atomic<bool> sending{true};
+        std::atomic<int> sent{0};
+        std::thread sender([&] {
+            for (; sending; ++sent) mapSender.sendTo(announced->mapPort, map);
+        });
+        EXPECT_TRUE(waitFor([&] { return sent > 100; }));
+        device->device().stop();
+        device.reset();
+        sending = false;
+        sender.join();
+    }
 }
