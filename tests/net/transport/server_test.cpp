@@ -174,7 +174,10 @@ TEST_F(ServerTest, SendingFromAnotherThreadDuringTakeoversIsSafe) {
     std::size_t takeovers = 0;
     while (takeovers < Rounds) {
         // Not while the peer resets: a failed write could take the reset from the read,
-        // which would then see a graceful end.
+        // which would then see a graceful end. Writes still queued after the sender
+        // stopped are flushed first: the peer reads up to a last one.
+        session->send("flushed");
+        if (peer->receive("flushed").find("flushed") == std::string::npos) break;
         peer->reset();
         if (!waitFor([&] { return occurrences(journal.of(1), "ConnectionLost") > takeovers; }))
             break;
