@@ -1,7 +1,12 @@
 // tavrin-host: loads the device plug-in (and, on demand, the units plug-in) into the host
 // stand-in and drives them from a script.
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <algorithm>
+#include <atomic>
+#include <sstream>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -14,7 +19,9 @@
 #include "tavrin/host/dialog_session.h"
 #include "tavrin/host/input_file.h"
 #include "tavrin/host/plugin_library.h"
+#include "tavrin/host/program/demo_program.h"
 #include "tavrin/host/script_runner.h"
+#include "tavrin/host/simulation_thread.h"
 #include "tavrin/host/unit_host.h"
 
 namespace {
@@ -27,11 +34,14 @@ constexpr int kUsageError = 2;
 const char* const kHelp =
     R"(Usage: tavrin-host [options] --script FILE
        tavrin-host [options] --gui [--script FILE] [--screenshot DIR]
+       tavrin-host [options] --program demo [--script FILE | --gui]
 
 Loads the device "VELK GmbH Tavrin Dader" from its plug-in and runs a script against it
 and against the units the script loads from the units plug-in. With --gui it also shows
 the device's dialog and, after the script (or at once, starting a program run), keeps
-cycling in real time until the window is closed.
+cycling in real time until the window is closed. With --program it runs a built-in host
+program on the units every cycle; without a script it connects the device, starts a
+program run and cycles in real time until interrupted (Ctrl-C).
 
 Options:
   --plugins DIR     folder holding the plug-ins (default: lib/tavrin/plugins beside bin/)
@@ -39,6 +49,7 @@ Options:
   --script FILE     commands to run, one per line; - reads standard input
   --cycle-ms N      real-time host cycle period in milliseconds (default 20)
   --gui             show the device dialog
+  --program demo    run the sample robot program (built from the ten units)
   --screenshot DIR  with --gui: after the script, write one PNG per dialog page into DIR
                     (debug pages switched on) and end; needs no screen
   --help            this text
@@ -56,6 +67,7 @@ struct Options {
     int cycleMs = 20;
     bool gui = false;
     std::optional<std::string> screenshots;
+    std::optional<std::string> program;
 };
 
 struct UsageError : std::runtime_error {
@@ -76,6 +88,11 @@ Options parseOptions(int argc, char** argv) {
             options.config = value();
         } else if (arg == "--script") {
             options.script = value();
+        } else if (arg == "--program") {
+            options.program = value();
+            if (*options.program != DemoProgram::Name)
+                throw UsageError("unknown program \"" + *options.program + "\" (the one program is \"" +
+                                 DemoProgram::Name + "\")");
         } else if (arg == "--gui") {
             options.gui = true;
         } else if (arg == "--screenshot") {
@@ -96,8 +113,9 @@ Options parseOptions(int argc, char** argv) {
         }
     }
     if (options.screenshots && !options.gui) throw UsageError("--screenshot needs --gui");
-    if (!options.script && !options.gui)
-        throw UsageError("nothing to run: give --script FILE (- for standard input) or --gui");
+    if (!options.script && !options.gui && !options.program)
+        throw UsageError(
+            "nothing to run: give --script FILE (- for standard input), --gui or --program");
     return options;
 }
 
@@ -115,6 +133,29 @@ int robotIdOf(const std::vector<ConfigEntry>& entries, const std::string& path) 
         throw ConfigError(path + ":" + std::to_string(last->line) + ": " + e.what());
     }
     return last->value.value<int>();
+}
+
+// Connects the device, starts a program run and cycles until SIGINT or SIGTERM.
+int runUntilInterrupted(DeviceHost& host, UnitHost& units, Console& console,
+                        std::chrono::milliseconds cyclePeriod) {
+    // Blocked before the simulation thread starts, so it inherits the mask and the
+    // signals wait here.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::istringstream begin("connect\nstart\n");
+    std::atomic<bool> begun{false};
+    {
+        SimulationThread simulation(host, units, console, cyclePeriod, &begin,
+                                    [&](bool succeeded) { begun = succeeded; });
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        console.line(std::string("stopping: ") + (signal == SIGINT ? "interrupted" : "terminated"));
+        simulation.stop();
+    }
+    return begun ? 0 : 1;
 }
 
 int run(int& argc, char** argv, const Options& options, Console& console) {
@@ -140,12 +181,17 @@ int run(int& argc, char** argv, const Options& options, Console& console) {
     // After the host: the units' variables hold values the device wrote, so they go first.
     UnitHost units(host, pluginPath(options.plugins, UnitHost::PluginName));
     const std::chrono::milliseconds cyclePeriod(options.cycleMs);
+    if (options.program)
+        units.setProgram(std::make_unique<DemoProgram>(units, console),
+                         std::chrono::duration<double>(cyclePeriod).count());
     int status = 0;
     if (options.gui) {
         status = runDialogSession(argc, argv, host, units, console,
                                   {options.plugins, cyclePeriod, commands, options.screenshots});
-    } else {
+    } else if (commands) {
         status = ScriptRunner(host, units, console, cyclePeriod).run(*commands) ? 0 : 1;
+    } else {
+        status = runUntilInterrupted(host, units, console, cyclePeriod);
     }
     if (commands) requireReadToEnd(*commands, fromStdin ? "standard input" : *options.script, what);
     return status;

@@ -91,6 +91,7 @@ void UnitHost::reset(std::size_t number) {
 
 void UnitHost::resetAll() {
     for (auto& loaded : units_) loaded->unit->reset();
+    if (program_) program_->reset();
 }
 
 void UnitHost::stopAll() {
@@ -99,6 +100,12 @@ void UnitHost::stopAll() {
 
 void UnitHost::step() {
     for (auto& loaded : units_) loaded->unit->step();
+    if (program_) program_->step(secondsPerCycle_);
+}
+
+void UnitHost::setProgram(std::unique_ptr<Program> program, double secondsPerCycle) {
+    program_ = std::move(program);
+    secondsPerCycle_ = secondsPerCycle;
 }
 
 }  // namespace tavrin::host

@@ -21,6 +21,7 @@
 
 #include "plugin/simulation/unit.h"
 #include "tavrin/host/device_host.h"
+#include "tavrin/host/program/program.h"
 #include "tavrin/host/unit_catalogue.h"
 
 namespace tavrin::host {
@@ -56,8 +57,11 @@ class UnitHost {
     // A program run starts or ends: every unit, in load order.
     void resetAll();
     void stopAll();
-    // The program's part of a host cycle: every unit steps once, in load order.
+    // The program's part of a host cycle: every unit steps once, in load order, then the
+    // program built from them, if any.
     void step();
+    // Runs `program` in every cycle from now on, each cycle counting `secondsPerCycle`.
+    void setProgram(std::unique_ptr<Program> program, double secondsPerCycle);
 
   private:
     // Members go in reverse order: the unit first, then the variables it wrote.
@@ -80,6 +84,8 @@ class UnitHost {
     std::string path_;
     std::shared_ptr<PluginLibrary> library_;
     std::vector<std::unique_ptr<LoadedUnit>> units_;
+    std::unique_ptr<Program> program_;
+    double secondsPerCycle_ = 0;
 };
 
 }  // namespace tavrin::host
