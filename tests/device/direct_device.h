@@ -15,9 +15,23 @@
 #include "tavrin_forum.h"
 #include "wait_for.h"
 
+// Prints what a device signals, as the host stand-in does.
+class PrintingListener : public plugin::simulation::HostListener {
+  public:
+    explicit PrintingListener(tavrin::host::Console& console) : console_(console) {}
+    void message(plugin::plugin::DataRole, const plugin::simulation::Variant& value) override {
+        console_.line("log: " + value.toString());
+    }
+    void connected() override { console_.line("event: connected"); }
+    void disconnected() override { console_.line("event: disconnected"); }
+
+  private:
+    tavrin::host::Console& console_;
+};
+
 // The device linked into the test, with the host's catalogue, printing what it signals
 // as the host stand-in does.
-class DirectDevice : public ::testing::Test, public plugin::simulation::HostListener {
+class DirectDevice : public ::testing::Test {
   protected:
     using Variant = plugin::simulation::Variant;
 
@@ -30,12 +44,6 @@ class DirectDevice : public ::testing::Test, public plugin::simulation::HostList
         setConfig("ZezovizorReconnectTimeout", Variant(1));
         device_.eventQueue().registerEvent(Delivered, [this](const Variant&) { ++delivered_; });
     }
-
-    void message(plugin::plugin::DataRole, const Variant& value) override {
-        console_.line("log: " + value.toString());
-    }
-    void connected() override { console_.line("event: connected"); }
-    void disconnected() override { console_.line("event: disconnected"); }
 
     void setConfig(const std::string& name, const Variant& value) {
         delegate_.variables().write(plugin::simulation::VariableKind::Config, name, value);
@@ -64,7 +72,10 @@ class DirectDevice : public ::testing::Test, public plugin::simulation::HostList
     LineRecorder output_;
     std::ostream stream_{&output_};
     tavrin::host::Console console_{stream_};
-    plugin::simulation::DeviceDelegate delegate_{*this};
+    // Not the fixture itself: a fixture's type changes while the derived fixtures'
+    // destructors run, and the device's threads may still signal until it is gone.
+    PrintingListener listener_{console_};
+    plugin::simulation::DeviceDelegate delegate_{listener_};
     std::atomic<int> delivered_{0};  // outlives the device, whose queue counts it
     TavrinForum device_{delegate_, nullptr};
 };
