@@ -12,6 +12,9 @@ const std::string UnitPrefix = "VELK GmbH Tavrin Dader ";
 // correct.
 constexpr float OdometryScale = 1.02f;
 constexpr float OdometryTurnDrift = 0.002f;  // radians per second
+// The camera on the robot sees a narrow cone ahead: looking for a ball, it turns on the
+// spot.
+constexpr float SearchTurnRate = 0.8f;  // radians per second
 
 std::string describe(const Pose& pose) {
     return "(" + std::to_string(static_cast<int>(pose.position[0])) + ", " +
@@ -78,6 +81,7 @@ void DemoProgram::step(double seconds) {
 
     follow(commands);
     Velocity velocity;
+    if (linked && located && phase_ == Phase::SearchingBall) velocity.omega = SearchTurnRate;
     if (linked && located && !waypoints_.empty()) {
         velocity = controller_.command(here, waypoints_.front());
         if (controller_.reached(here, waypoints_.front())) {

@@ -1,0 +1,130 @@
+// tavrin-demo: the whole system on one machine. Starts the simulated observer, the host
+// runner with the device, the units and the sample program, and a terminal, and lets the
+// terminal acquire the robot, drive a square, fetch a ball and release it.
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+#include "demo_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const Help = R"(Usage: tavrin-demo [options]
+
+Runs the observer, the host runner (device, units, sample program) and a terminal on free
+ports of 127.0.0.1: the terminal acquires robot 0, drives a square path, fetches a ball and
+releases the robot. Prints a line per phase and a summary, writes the picture of the run
+(OUT/demo.svg) and exits 0 only when every phase succeeded. Ctrl-C stops every program it
+started.
+
+Options:
+  --gui              show the device dialog while the demo runs (needs a display)
+  --out DIR          where the picture, the observer's recording and the device's
+                     configuration go (default: out)
+  --scenario FILE    the observer's world (default: the one-robot scenario)
+  --programs DIR     where tavrin-host, tavrin-observer and tavrin-terminal are
+                     (default: beside tavrin-demo)
+  --square SIDE      the side of the square path, in workspace units (default 800)
+  --phase-timeout S  the longest one phase may take, in seconds (default 90)
+  --help             this text
+)";
+
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+tavrin::demo::DemoOptions parse(int argc, char** argv) {
+    std::error_code ignored;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ignored);
+    tavrin::demo::DemoOptions options;
+    options.programs = exe.parent_path().string();
+    const fs::path installed =
+        exe.parent_path().parent_path() / "share/tavrin/observer/scenarios/one_robot.xml";
+    options.scenario = fs::exists(installed)
+                           ? installed.string()
+                           : std::string(TAVRIN_OBSERVER_SOURCE_SCENARIOS "/one_robot.xml");
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) throw UsageError(arg + " needs a value");
+            return argv[++i];
+        };
+        if (arg == "--gui") {
+            options.gui = true;
+        } else if (arg == "--out") {
+            options.outputFolder = value();
+        } else if (arg == "--scenario") {
+            options.scenario = value();
+        } else if (arg == "--programs") {
+            options.programs = value();
+        } else if (arg == "--square") {
+            const std::string text = value();
+            try {
+                options.square = std::stof(text);
+            } catch (const std::exception&) {
+                options.square = 0;
+            }
+            if (!(options.square > 0 && options.square <= 2000))
+                throw UsageError("--square needs a side from 1 to 2000, not \"" + text + "\"");
+        } else if (arg == "--phase-timeout") {
+            const std::string text = value();
+            try {
+                options.phaseTimeout = std::chrono::seconds(std::stoi(text));
+            } catch (const std::exception&) {
+                throw UsageError("--phase-timeout needs a number of seconds, not \"" + text + "\"");
+            }
+        } else {
+            throw UsageError("unknown option " + arg);
+        }
+    }
+    return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--help") {
+            std::cout << Help;
+            return 0;
+        }
+    tavrin::demo::DemoOptions options;
+    try {
+        options = parse(argc, argv);
+    } catch (const UsageError& e) {
+        std::cerr << "tavrin-demo: " << e.what() << "\n(see tavrin-demo --help)\n";
+        return 2;
+    }
+
+    // Ctrl-C and SIGTERM are taken by a thread of their own, which wakes the demo to stop
+    // its programs in order; blocked first, so no other thread takes them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    tavrin::demo::LineBoard board;
+    std::atomic<bool> finished{false};
+    std::thread signals([&] {
+        const timespec tick{0, 200'000'000};
+        while (!finished) {
+            if (sigtimedwait(&stopSignals, nullptr, &tick) > 0) board.interrupt();
+        }
+    });
+    int status = 1;
+    try {
+        status = tavrin::demo::DemoRun(options, board, std::cout).run();
+    } catch (const std::exception& e) {
+        std::cerr << "tavrin-demo: " << e.what() << '\n';
+    }
+    finished = true;
+    signals.join();
+    return status;
+}
