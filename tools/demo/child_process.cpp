@@ -56,6 +56,8 @@ ChildProcess::ChildProcess(std::string name, const std::vector<std::string>& arg
         execv(argv[0], argv.data());
         _exit(127);
     }
+    // Also here, so that the group exists before stop() signals it.
+    setpgid(pid_, pid_);
     close(in[0]);
     close(out[1]);
     if (error >= 0) close(error);
@@ -116,9 +118,10 @@ std::optional<int> ChildProcess::waitExit(std::chrono::milliseconds timeout) {
 int ChildProcess::stop(std::chrono::milliseconds grace) {
     if (status_ || pid_ < 0) return status_.value_or(0);
     closeInput();
-    kill(pid_, SIGTERM);
+    // The whole group: whatever the program started holds its output open as well.
+    kill(-pid_, SIGTERM);
     if (!waitExit(grace)) {
-        kill(pid_, SIGKILL);
+        kill(-pid_, SIGKILL);
         int status = 0;
         waitpid(pid_, &status, 0);
         status_ = exitStatus(status);

@@ -82,13 +82,12 @@ void DemoProgram::step(double seconds) {
     follow(commands);
     Velocity velocity;
     if (linked && located && phase_ == Phase::SearchingBall) velocity.omega = SearchTurnRate;
-    if (linked && located && !waypoints_.empty()) {
+    if (linked && located && !waypoints_.empty() && controller_.reached(here, waypoints_.front()))
+        arrive(here);
+    // On to the next waypoint in the same cycle: a robot that stopped on a ball it is
+    // fetching would set the ball down there.
+    if (linked && located && !waypoints_.empty())
         velocity = controller_.command(here, waypoints_.front());
-        if (controller_.reached(here, waypoints_.front())) {
-            arrive(here);
-            velocity = Velocity();
-        }
-    }
     units_.set(velocityWriter_, "vx", velocity.vx);
     units_.set(velocityWriter_, "vy", velocity.vy);
     units_.set(velocityWriter_, "omega", velocity.omega);
