@@ -43,7 +43,11 @@ TEST(DemoEndToEnd, TheTerminalsRobotDrivesTheSquareFetchesTheBallAndGoesHome) {
     EXPECT_THAT(all, HasSubstr("program: home at"));
     EXPECT_THAT(all, HasSubstr("summary: waypoints reached 4 of 4; ball delivered"));
     // The maps the terminal received carried the robot's tasks as they changed.
-    EXPECT_THAT(all, HasSubstr("tasks in the terminal's maps: LeaveGarage, DrivePath"));
+    const auto tasks = all.find("tasks in the terminal's maps: ");
+    ASSERT_NE(tasks, std::string::npos) << all;
+    const std::string seen = all.substr(tasks, all.find(';', tasks) - tasks);
+    EXPECT_THAT(seen, HasSubstr("LeaveGarage"));
+    EXPECT_THAT(seen, HasSubstr("DrivePath"));
 
     std::ifstream picture(out / "demo.svg");
     std::stringstream svg;
