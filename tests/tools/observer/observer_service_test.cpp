@@ -20,6 +20,7 @@
 #include "tavrin/observer/observer.h"
 #include "tavrin/observer/scenario.h"
 #include "velk/core/xml_text.h"
+#include "temp_path.h"
 #include "velk/vandrel/map/vandrel.h"
 #include "wait_for.h"
 
@@ -343,7 +344,7 @@ std::vector<std::string> receiveMaps(FakeDevice& device, std::size_t count) {
 }
 
 TEST(ObserverRecording, ARecordedRunPlaysBackTheSameMapsAtTheirTimes) {
-    const std::string path = ::testing::TempDir() + "observer_run.txt";
+    const std::string path = uniqueTempPath("observer_run", ".txt");
     std::vector<std::string> live;
     {
         ObserverOptions options = loopbackOptions();

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "tavrin/observer/recording.h"
+#include "temp_path.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ using namespace tavrin::observer;
 class RecordingFile : public ::testing::Test {
   protected:
     ~RecordingFile() override { std::remove(path_.c_str()); }
-    const std::string path_ = ::testing::TempDir() + "observer_recording.txt";
+    const std::string path_ = uniqueTempPath("observer_recording", ".txt");
 };
 
 TEST_F(RecordingFile, ReadsBackWhatWasWrittenOneMapPerLine) {

@@ -9,6 +9,7 @@
 
 #include "tavrin/observer/scenario.h"
 #include "tavrin/observer/world.h"
+#include "temp_path.h"
 #include "velk/vandrel/map/drehteil.h"
 #include "velk/vandrel/map/puck.h"
 #include "velk/vandrel/map/ulo_rect.h"
@@ -64,7 +65,7 @@ struct BadCase {
 class BadScenario : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BadScenario, IsRefusedNamingTheFileAndTheCause) {
-    const std::string path = ::testing::TempDir() + "observer_bad_scenario.xml";
+    const std::string path = uniqueTempPath("observer_bad_scenario", ".xml");
     std::ofstream(path) << GetParam().text;
     try {
         loadScenario(path);
@@ -90,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Scenario, AMissingFileIsRefusedNamingIt) {
-    const std::string path = ::testing::TempDir() + "observer_no_such_scenario.xml";
+    const std::string path = uniqueTempPath("observer_no_such_scenario", ".xml");
     try {
         loadScenario(path);
         FAIL() << "accepted";
