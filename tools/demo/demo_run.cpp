@@ -3,12 +3,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <memory>
+#include <set>
 #include <sstream>
 
-#include "child_process.h"
 #include "free_ports.h"
-#include "map_receiver.h"
 #include "workspace_picture.h"
 
 namespace tavrin::demo {
@@ -18,33 +16,40 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int RobotId = 0;
-constexpr int TerminalId = 1;
-// The default start pose and ball target of terminal 1; the square starts at the first.
-constexpr float StartX = 1000, StartY = 1500;
-constexpr float TargetX = 3500, TargetY = 700;
+// Robot N is acquired by terminal N + 1, which wants it at its post. The posts stand far
+// enough apart that the robots' squares never meet.
+constexpr TerminalPost Posts[DemoRun::MaxRobots] = {
+    {1, 1000, 1500, 3500, 700}, {2, 2000, 1500, 3500, 1400}, {3, 3000, 1500, 3500, 2100}};
 // A ball within the robot's reach of the target counts as delivered: the robot carries
 // it wherever under its disc (radius 210) it picked it up.
 constexpr float DeliveredWithin = 250;
+constexpr int WaypointsOfASquare = 4;
 
 bool startsWith(const std::string& text, const std::string& prefix) {
     return text.rfind(prefix, 0) == 0;
 }
 
-std::string point(float x, float y) {
-    std::ostringstream text;
-    text << static_cast<int>(x) << "," << static_cast<int>(y);
-    return text.str();
+struct Delivery {
+    int ball = -1;
+    float distance = INFINITY;
+    bool done() const { return distance <= DeliveredWithin; }
+};
+
+// The ball closest to the target at the end of the run.
+Delivery deliveryTo(const WorkspacePicture& drawing, float targetX, float targetY) {
+    Delivery best;
+    for (int id = 0; id < 100; ++id)
+        if (const auto ball = drawing.lastBallPosition(id)) {
+            const float d = std::hypot((*ball)[0] - targetX, (*ball)[1] - targetY);
+            if (d < best.distance) best = {id, d};
+        }
+    return best;
 }
 
 }  // namespace
 
 DemoRun::DemoRun(DemoOptions options, LineBoard& board, std::ostream& out)
     : options_(std::move(options)), board_(board), out_(out) {}
-
-std::string DemoRun::errorLog(const std::string& program) const {
-    return (std::filesystem::path(options_.outputFolder) / (program + ".log")).string();
-}
 
 void DemoRun::say(const std::string& text) {
     out_ << "demo: " << text << std::endl;
@@ -57,12 +62,14 @@ bool DemoRun::await(const std::string& phase, const std::function<bool(const Lin
             say("FAILED " + phase + ": " + line->from + " ended");
             return false;
         }
-        // The runner's own chatter stays out of the way; what the program and the peers
+        // The runners' own chatter stays out of the way; what the programs and the peers
         // say is the story of the run.
-        if (line->from != "runner" || startsWith(line->text, "program:") ||
-            startsWith(line->text, "log:") || startsWith(line->text, "error"))
+        const bool fromRunner = startsWith(line->from, "runner");
+        if (!fromRunner || startsWith(line->text, "program:") || startsWith(line->text, "log:") ||
+            startsWith(line->text, "error"))
             out_ << line->from << ": " << line->text << std::endl;
-        if (startsWith(line->text, "program: waypoint ")) ++waypointsReached_;
+        if (fromRunner && startsWith(line->text, "program: waypoint "))
+            ++waypointsReached_[line->from];
         if (done(*line)) return true;
     }
     say(board_.interrupted() ? "interrupted during " + phase
@@ -71,84 +78,88 @@ bool DemoRun::await(const std::string& phase, const std::function<bool(const Lin
     return false;
 }
 
+bool DemoRun::awaitEveryRunner(const std::string& phase, const std::string& words) {
+    std::set<std::string> waiting;
+    for (const auto& crew : crews_) waiting.insert(crew->runnerName());
+    return await(phase, [&](const Line& line) {
+        if (startsWith(line.text, words)) waiting.erase(line.from);
+        return waiting.empty();
+    });
+}
+
+void DemoRun::tellEach(const std::function<std::string(const RobotCrew&)>& commandOf) {
+    for (const auto& crew : crews_) crew->tell(commandOf(*crew));
+}
+
 int DemoRun::run() {
-    const auto started = Clock::now();
+    started_ = Clock::now();
     fs::create_directories(options_.outputFolder);
     const fs::path folder(options_.outputFolder);
     const std::string recording = (folder / "observer.rec").string();
-    const std::string picture = (folder / "demo.svg").string();
+    const bool alone = options_.robots == 1;
 
     const std::uint16_t observerPort = freeTcpPort();
-    const std::uint16_t statusPort = freeUdpPorts();
-    const std::uint16_t mapPort = freeUdpPorts();
-    const std::uint16_t commandPort = freeTcpPort();
-    const std::uint16_t terminalMapPort = freeUdpPorts();
-    const std::string config = (folder / "robot0.cfg").string();
-    std::ofstream(config) << "RobotId = " << RobotId << "\n"
-                          << "ZezovizorCommandPort = " << observerPort << "\n"
-                          << "StatusReceiverPort = " << statusPort << "\n"
-                          << "UpdaterServerPort = " << mapPort << "\n"
-                          << "CommandPort = " << commandPort << "\n"
-                          << "TerminalMapPort = " << terminalMapPort << "\n"
-                          << "MapWaitTime = 50\n";
-
-    const fs::path programs(options_.programs);
+    // The observer listens for robot N's status text on the base port + N.
+    const std::uint16_t statusBase = freeUdpPorts(options_.robots);
     say("starting the observer on port " + std::to_string(observerPort) + " with " +
         options_.scenario);
-    ChildProcess observer("observer",
-                          {(programs / "tavrin-observer").string(), "--port",
-                           std::to_string(observerPort), "--status-base",
-                           std::to_string(statusPort - RobotId), "--scenario", options_.scenario,
-                           "--record", recording},
-                          board_, errorLog("observer"));
+    ChildProcess observer(
+        "observer",
+        {(fs::path(options_.programs) / "tavrin-observer").string(), "--port",
+         std::to_string(observerPort), "--status-base", std::to_string(statusBase), "--scenario",
+         options_.scenario, "--record", recording},
+        board_, (folder / "observer.log").string());
     if (!await("starting the observer", [](const Line& l) {
             return l.from == "observer" && l.text.find("links on port") != std::string::npos;
         }))
         return 1;
 
-    MapReceiver fusedMaps(terminalMapPort, RobotId);
-    say("starting the host runner with the device, the units and the sample program");
-    std::vector<std::string> runnerArgs{(programs / "tavrin-host").string(), "--config", config,
-                                        "--program", "demo"};
-    if (options_.gui) runnerArgs.push_back("--gui");
-    ChildProcess runner("runner", runnerArgs, board_, errorLog("runner"));
-    if (!await("linking the device", [](const Line& l) {
-            return l.from == "runner" && l.text == "event: connected";
-        }))
-        return 1;
+    for (int robot = 0; robot < options_.robots; ++robot)
+        crews_.push_back(std::make_unique<RobotCrew>(
+            robot, Posts[robot], observerPort, statusBase + robot, options_.outputFolder, alone));
+    say(alone ? "starting the host runner with the device, the units and the sample program"
+              : "starting " + std::to_string(options_.robots) +
+                    " host runners, each with a device, the units and the sample program");
+    for (const auto& crew : crews_)
+        crew->startRunner(options_.programs, options_.gui, board_, options_.outputFolder);
+    if (!awaitEveryRunner("linking the devices", "event: connected")) return 1;
 
-    say("a terminal acquires robot " + std::to_string(RobotId) + " as terminal " +
-        std::to_string(TerminalId));
-    ChildProcess terminal("terminal",
-                          {(programs / "tavrin-terminal").string(), "--port",
-                           std::to_string(commandPort), "--map-port",
-                           std::to_string(terminalMapPort)},
-                          board_, errorLog("terminal"));
-    const auto programSays = [](const std::string& words) {
-        return [words](const Line& l) { return l.from == "runner" && startsWith(l.text, words); };
-    };
-    terminal.send("acquire --id " + std::to_string(TerminalId));
-    if (!await("acquiring", programSays("program: at the start pose"))) return 1;
+    for (const auto& crew : crews_) {
+        say("a terminal acquires robot " + std::to_string(crew->robotId()) + " as terminal " +
+            std::to_string(crew->post().terminalId));
+        crew->startTerminal(options_.programs, board_, options_.outputFolder);
+    }
+    tellEach([](const RobotCrew& crew) {
+        return "acquire --id " + std::to_string(crew.post().terminalId);
+    });
+    if (!awaitEveryRunner("acquiring", "program: at the start pose")) return 1;
 
-    say("the terminal sends a square path");
-    const float Side = options_.square;
-    terminal.send("drive " + point(StartX + Side, StartY) + " " + point(StartX + Side, StartY + Side) +
-                  " " + point(StartX, StartY + Side) + " " + point(StartX, StartY));
-    if (!await("driving the square", programSays("program: path done"))) return 1;
+    say(alone ? "the terminal sends a square path" : "each terminal sends a square path");
+    tellEach([&](const RobotCrew& crew) { return "drive " + crew.squarePath(options_.square); });
+    if (!awaitEveryRunner("driving the square", "program: path done")) return 1;
 
-    say("the terminal asks for a ball");
-    terminal.send("fetch");
-    if (!await("fetching a ball", programSays("program: ball delivered"))) return 1;
+    if (alone) {
+        say("the terminal asks for a ball");
+        tellEach([](const RobotCrew&) { return "fetch"; });
+        if (!awaitEveryRunner("fetching a ball", "program: ball delivered")) return 1;
+    }
 
-    say("the terminal releases the robot");
-    terminal.send("release");
-    if (!await("driving home", programSays("program: home at"))) return 1;
-    terminal.closeInput();
-    const auto terminalStatus = terminal.waitExit(std::chrono::seconds(10));
+    say(alone ? "the terminal releases the robot" : "each terminal releases its robot");
+    tellEach([](const RobotCrew&) { return "release"; });
+    if (!awaitEveryRunner("driving home", "program: home at")) return 1;
+    std::vector<std::optional<int>> terminals;
+    for (const auto& crew : crews_)
+        terminals.push_back(crew->finishTerminal(std::chrono::seconds(10)));
 
-    runner.stop();
+    for (const auto& crew : crews_) crew->stopRunner();
     observer.stop();
+    return finish(recording, terminals);
+}
 
+int DemoRun::finish(const std::string& recording,
+                    const std::vector<std::optional<int>>& terminals) {
+    const bool alone = crews_.size() == 1;
+    const std::string picture = (fs::path(options_.outputFolder) / "demo.svg").string();
     WorkspacePicture drawing;
     std::ifstream recorded(recording);
     for (std::string line; std::getline(recorded, line);) {
@@ -156,38 +167,50 @@ int DemoRun::run() {
         if (const auto map = readMap(tab == std::string::npos ? line : line.substr(tab + 1)))
             drawing.addCameraMap(*map);
     }
-    for (const auto& position : fusedMaps.positions()) drawing.addFusedPosition(position);
+    for (const auto& crew : crews_)
+        for (const auto& position : crew->terminalMaps().positions())
+            drawing.addFusedPosition(crew->robotId(), position);
 
-    // Delivered: some ball lies at the target now.
-    float bestDistance = INFINITY;
-    int bestBall = -1;
-    for (int id = 0; id < 100; ++id)
-        if (const auto ball = drawing.lastBallPosition(id)) {
-            const float d = std::hypot((*ball)[0] - TargetX, (*ball)[1] - TargetY);
-            if (d < bestDistance) bestDistance = d, bestBall = id;
-        }
-    const bool delivered = bestDistance <= DeliveredWithin;
-    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    const TerminalPost& post = crews_.front()->post();
+    const Delivery delivery = deliveryTo(drawing, post.targetX, post.targetY);
+    const double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
     std::ostringstream title;
     title.precision(3);
-    title << "Robot " << RobotId << ": square path, ball " << (delivered ? "delivered" : "NOT delivered")
-          << ", home again (" << seconds << " s)";
+    if (alone)
+        title << "Robot 0: square path, ball " << (delivery.done() ? "delivered" : "NOT delivered")
+              << ", home again (" << seconds << " s)";
+    else
+        title << "Robots 0 to " << crews_.size() - 1 << ": a square each, home again (" << seconds
+              << " s)";
     std::ofstream(picture) << drawing.svg(title.str());
 
-    const bool terminalOk = terminalStatus && *terminalStatus == 0;
-    std::string tasks;
-    for (const std::string& task : fusedMaps.tasks()) tasks += (tasks.empty() ? "" : ", ") + task;
+    bool succeeded = !alone || delivery.done();
     std::ostringstream summary;
     summary.precision(3);
-    summary << "waypoints reached " << waypointsReached_ << " of 4; ball "
-            << (delivered ? "delivered" : "NOT delivered");
-    if (bestBall >= 0) summary << " (puck " << bestBall << ", " << static_cast<int>(bestDistance) << " from the target)";
-    summary << "; terminal " << (terminalOk ? "done" : "FAILED") << "; time taken " << seconds
-            << " s; camera positions " << drawing.cameraPositions() << ", fused positions "
-            << drawing.fusedPositions() << "; tasks in the terminal's maps: "
-            << (tasks.empty() ? "none" : tasks) << "; picture " << picture;
+    for (std::size_t i = 0; i < crews_.size(); ++i) {
+        const RobotCrew& crew = *crews_[i];
+        const int reached = waypointsReached_[crew.runnerName()];
+        const bool terminalOk = terminals[i] && *terminals[i] == 0;
+        succeeded = succeeded && reached == WaypointsOfASquare && terminalOk;
+        if (!alone) summary << "robot " << crew.robotId() << ": ";
+        summary << "waypoints reached " << reached << " of " << WaypointsOfASquare << "; ";
+        if (alone) {
+            summary << "ball " << (delivery.done() ? "delivered" : "NOT delivered");
+            if (delivery.ball >= 0)
+                summary << " (puck " << delivery.ball << ", " << static_cast<int>(delivery.distance)
+                        << " from the target)";
+            summary << "; ";
+        }
+        summary << "terminal " << (terminalOk ? "done" : "FAILED") << "; ";
+        std::string tasks;
+        for (const std::string& task : crew.terminalMaps().tasks())
+            tasks += (tasks.empty() ? "" : ", ") + task;
+        summary << "tasks in the terminal's maps: " << (tasks.empty() ? "none" : tasks) << "; ";
+    }
+    summary << "time taken " << seconds << " s; camera positions " << drawing.cameraPositions()
+            << ", fused positions " << drawing.fusedPositions() << "; picture " << picture;
     say("summary: " + summary.str());
-    return waypointsReached_ == 4 && delivered && terminalOk ? 0 : 1;
+    return succeeded ? 0 : 1;
 }
 
 }  // namespace tavrin::demo

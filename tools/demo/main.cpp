@@ -15,20 +15,24 @@
 namespace {
 
 namespace fs = std::filesystem;
+using tavrin::demo::DemoRun;
 
 const char* const Help = R"(Usage: tavrin-demo [options]
 
 Runs the observer, the host runner (device, units, sample program) and a terminal on free
 ports of 127.0.0.1: the terminal acquires robot 0, drives a square path, fetches a ball and
-releases the robot. Prints a line per phase and a summary, writes the picture of the run
-(OUT/demo.svg) and exits 0 only when every phase succeeded. Ctrl-C stops every program it
-started.
+releases the robot. With --robots 3, three runners (robots 0, 1 and 2) share one observer
+and each robot is acquired by a terminal of its own, drives a square and goes home. Prints
+a line per phase and a summary, writes the picture of the run (OUT/demo.svg) and exits 0
+only when every phase succeeded. Ctrl-C stops every program it started.
 
 Options:
   --gui              show the device dialog while the demo runs (needs a display)
   --out DIR          where the picture, the observer's recording and the device's
                      configuration go (default: out)
-  --scenario FILE    the observer's world (default: the one-robot scenario)
+  --robots N         how many robots take part, 1 to 3 (default 1)
+  --scenario FILE    the observer's world (default: the one-robot scenario, or the
+                     three-robot one for more than one robot)
   --programs DIR     where tavrin-host, tavrin-observer and tavrin-terminal are
                      (default: beside tavrin-demo)
   --square SIDE      the side of the square path, in workspace units (default 800)
@@ -40,16 +44,20 @@ struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The scenario installed beside bin/, else (in the build tree) the one in the sources.
+std::string defaultScenario(const fs::path& exe, int robots) {
+    const std::string file = robots == 1 ? "one_robot.xml" : "three_robots.xml";
+    const fs::path installed =
+        exe.parent_path().parent_path() / "share/tavrin/observer/scenarios" / file;
+    return fs::exists(installed) ? installed.string()
+                                 : std::string(TAVRIN_OBSERVER_SOURCE_SCENARIOS "/") + file;
+}
+
 tavrin::demo::DemoOptions parse(int argc, char** argv) {
     std::error_code ignored;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ignored);
     tavrin::demo::DemoOptions options;
     options.programs = exe.parent_path().string();
-    const fs::path installed =
-        exe.parent_path().parent_path() / "share/tavrin/observer/scenarios/one_robot.xml";
-    options.scenario = fs::exists(installed)
-                           ? installed.string()
-                           : std::string(TAVRIN_OBSERVER_SOURCE_SCENARIOS "/one_robot.xml");
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> std::string {
@@ -60,6 +68,11 @@ tavrin::demo::DemoOptions parse(int argc, char** argv) {
             options.gui = true;
         } else if (arg == "--out") {
             options.outputFolder = value();
+        } else if (arg == "--robots") {
+            const std::string text = value();
+            if (text.size() != 1 || text[0] < '1' || text[0] > '0' + DemoRun::MaxRobots)
+                throw UsageError("--robots needs 1, 2 or 3, not \"" + text + "\"");
+            options.robots = text[0] - '0';
         } else if (arg == "--scenario") {
             options.scenario = value();
         } else if (arg == "--programs") {
@@ -84,6 +97,7 @@ tavrin::demo::DemoOptions parse(int argc, char** argv) {
             throw UsageError("unknown option " + arg);
         }
     }
+    if (options.scenario.empty()) options.scenario = defaultScenario(exe, options.robots);
     return options;
 }
 

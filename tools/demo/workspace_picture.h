@@ -1,6 +1,6 @@
 #pragma once
 // The picture the demo leaves behind: the workspace with its zones, where each ball was at
-// the start and at the end, the robot's track as the camera saw it and as the device
+// the start and at the end, each robot's track as the camera saw it and as its device
 // fused it, drawn as SVG with y pointing up.
 //
 // Threads: one thread at a time; the demo adds from its map receiver and its main thread
@@ -24,15 +24,16 @@ velk::vandrel::math::geometry2d::MapPtr readMap(const std::string& text);
 
 class WorkspacePicture {
   public:
-    // A map the camera saw: the workspace, zones, balls, and every robot's position.
+    // A map the camera saw: the workspace, zones, balls, the turned part and every
+    // robot's position.
     void addCameraMap(const velk::vandrel::math::geometry2d::Map& map);
-    // A position the device fused for its robot.
-    void addFusedPosition(const Vector2f& position);
+    // A position the device of robot `robotId` fused for it.
+    void addFusedPosition(int robotId, const Vector2f& position);
 
     // Where the ball with `id` was last seen; none when it never was.
     std::optional<Vector2f> lastBallPosition(int id) const;
     std::size_t cameraPositions() const;
-    std::size_t fusedPositions() const { return fused_.size(); }
+    std::size_t fusedPositions() const;
 
     // The SVG document; `title` goes into the picture's legend.
     std::string svg(const std::string& title) const;
@@ -44,9 +45,10 @@ class WorkspacePicture {
     Vector2f workspace0_, workspace1_;
     bool hasWorkspace_ = false;
     std::map<int, Zone> zones_;
+    std::optional<Vector2f> turnedPart_;
     std::map<int, Vector2f> firstBall_, lastBall_;
     std::map<int, std::vector<Vector2f>> camera_;
-    std::vector<Vector2f> fused_;
+    std::map<int, std::vector<Vector2f>> fused_;
 };
 
 }  // namespace tavrin::demo

@@ -27,8 +27,8 @@ std::vector<Line> linesUntilEnded(LineBoard& board) {
 
 TEST(ChildProcess, ItsLinesArriveInOrderThenItsEnd) {
     LineBoard board;
-    ChildProcess child("echo", {"/bin/sh", "-c", "read word; echo one; echo \"$word\"; printf tail"},
-                       board);
+    ChildProcess child(
+        "echo", {"/bin/sh", "-c", "read word; echo one; echo \"$word\"; printf tail"}, board);
     ASSERT_TRUE(child.send("two"));
     const auto lines = linesUntilEnded(board);
     ASSERT_EQ(lines.size(), 4u);
@@ -43,8 +43,8 @@ TEST(ChildProcess, ItsLinesArriveInOrderThenItsEnd) {
 TEST(ChildProcess, StopEndsAProgramThatWaitsAndKillsOneThatIgnoresTheRequest) {
     LineBoard board;
     ChildProcess polite("sleep", {"/bin/sleep", "600"}, board);
-    ChildProcess stubborn("stubborn", {"/bin/sh", "-c", "trap '' TERM; echo ready; sleep 600 & wait"},
-                          board);
+    ChildProcess stubborn("stubborn",
+                          {"/bin/sh", "-c", "trap '' TERM; echo ready; sleep 600 & wait"}, board);
     ASSERT_TRUE(board.next(std::chrono::steady_clock::now() + 5s));  // "ready": the trap is set
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(polite.stop(), 128 + SIGTERM);
@@ -84,13 +84,15 @@ TEST(WorkspacePicture, ReadsMapsWithOrWithoutTheTerminatorAndNothingElse) {
 TEST(WorkspacePicture, DrawsTheWorkspaceZonesBallsAndBothTracks) {
     tavrin::demo::WorkspacePicture picture;
     picture.addCameraMap(*tavrin::demo::readMap(CameraMap));
-    picture.addFusedPosition({410, 420});
-    picture.addFusedPosition({500, 700});
+    picture.addFusedPosition(0, {410, 420});
+    picture.addFusedPosition(0, {500, 700});
+    picture.addFusedPosition(1, {1000, 400});
     const std::string svg = picture.svg("the run");
     EXPECT_THAT(svg, HasSubstr(R"(<rect x="0.0" y="0.0" width="4000.0" height="2500.0")"));
     EXPECT_THAT(svg, HasSubstr(R"(<rect x="3000.0" y="200.0" width="900.0" height="1000.0")"));
     EXPECT_THAT(svg, HasSubstr(R"(points="400.0,400.0 ")"));
     EXPECT_THAT(svg, HasSubstr(R"(points="410.0,420.0 500.0,700.0 ")"));
+    EXPECT_THAT(svg, HasSubstr(R"(points="1000.0,400.0 ")"));  // each device's track apart
     EXPECT_THAT(svg, HasSubstr(R"(cx="1300.0" cy="1600.0")"));
     EXPECT_THAT(svg, HasSubstr("the run"));
     ASSERT_TRUE(picture.lastBallPosition(5));
