@@ -1,5 +1,7 @@
 #include "tavrin/host/device_host.h"
 
+#include "tavrin/host/literal.h"
+
 namespace tavrin::host {
 
 DeviceHost::DeviceHost(int robotId, Console& console) : console_(console), delegate_(*this) {
@@ -54,6 +56,19 @@ Variant DeviceHost::get(VariableKind kind, const std::string& name) const {
 std::uint64_t DeviceHost::writeCount(VariableKind kind, const std::string& name) const {
     typeOf(kind, name);
     return delegate_.variables().writeCount(kind, name);
+}
+
+void DeviceHost::traceWrites(const std::set<VariableKind>& kinds) {
+    if (kinds.empty()) {
+        delegate_.variables().observeWrites({});
+        return;
+    }
+    delegate_.variables().observeWrites(
+        [this, kinds](VariableKind kind, const std::string& name, const Variant& value) {
+            if (kinds.count(kind))
+                console_.line(std::string("trace: ") + plugin::simulation::kindName(kind) + " " +
+                              name + " = " + printLiteral(value));
+        });
 }
 
 void DeviceHost::connect() {

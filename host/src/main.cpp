@@ -6,11 +6,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <sstream>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "tavrin/host/catalogue.h"
@@ -52,6 +53,8 @@ Options:
   --program demo    run the sample robot program (built from the ten units)
   --screenshot DIR  with --gui: after the script, write one PNG per dialog page into DIR
                     (debug pages switched on) and end; needs no screen
+  --trace KIND      print "trace: KIND NAME = VALUE" for every write of a variable of
+                    KIND (state, input or output) as it happens; may be repeated
   --help            this text
 
 Exit status: 0 when every command succeeded, 1 at the first failing command, when the
@@ -68,6 +71,7 @@ struct Options {
     bool gui = false;
     std::optional<std::string> screenshots;
     std::optional<std::string> program;
+    std::set<VariableKind> traced;
 };
 
 struct UsageError : std::runtime_error {
@@ -91,8 +95,18 @@ Options parseOptions(int argc, char** argv) {
         } else if (arg == "--program") {
             options.program = value();
             if (*options.program != DemoProgram::Name)
-                throw UsageError("unknown program \"" + *options.program + "\" (the one program is \"" +
-                                 DemoProgram::Name + "\")");
+                throw UsageError("unknown program \"" + *options.program +
+                                 "\" (the one program is \"" + DemoProgram::Name + "\")");
+        } else if (arg == "--trace") {
+            const std::string kind = value();
+            if (kind == "state")
+                options.traced.insert(VariableKind::State);
+            else if (kind == "input")
+                options.traced.insert(VariableKind::Input);
+            else if (kind == "output")
+                options.traced.insert(VariableKind::Output);
+            else
+                throw UsageError("--trace needs state, input or output, not \"" + kind + "\"");
         } else if (arg == "--gui") {
             options.gui = true;
         } else if (arg == "--screenshot") {
@@ -163,6 +177,7 @@ int run(int& argc, char** argv, const Options& options, Console& console) {
         options.config ? readConfigFile(*options.config) : std::vector<ConfigEntry>();
 
     DeviceHost host(robotIdOf(config, options.config.value_or("")), console);
+    host.traceWrites(options.traced);
     for (const ConfigEntry& entry : config) {
         try {
             host.set(VariableKind::Config, entry.name, entry.value);

@@ -46,7 +46,13 @@ bool VariableStore::write(VariableKind kind, const std::string& name, const Vari
     if (it == entries_.end()) return false;
     it->second.value = value;
     ++it->second.writes;
+    if (writeObserver_) writeObserver_(kind, name, value);
     return true;
+}
+
+void VariableStore::observeWrites(WriteObserver observer) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    writeObserver_ = std::move(observer);
 }
 
 std::uint64_t VariableStore::writeCount(VariableKind kind, const std::string& name) const {

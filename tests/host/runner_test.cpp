@@ -426,6 +426,7 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"--cycle-ms", "5ms", "--script", "-"},
                       std::vector<std::string>{"--cycle-ms", "99999999999", "--script", "-"},
                       std::vector<std::string>{"--script"},
+                      std::vector<std::string>{"--trace", "config", "--script", "-"},
                       std::vector<std::string>{"--verbose", "--script", "-"}));
 
 TEST(Runner, HelpSucceeds) {

@@ -315,18 +315,13 @@ INSTANTIATE_TEST_SUITE_P(Ports, ObserverPortInUse,
                                            PortInUse{"StatusPort", false, "UDP port "}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The maps a device received, without terminators, must be maps the recording holds one
-// after another.
-void expectRunOf(const std::vector<std::string>& received,
-                 const std::vector<RecordedMap>& recording) {
-    ASSERT_FALSE(received.empty());
-    std::size_t at = 0;
-    while (at < recording.size() && recording[at].document != received.front()) ++at;
-    ASSERT_LT(at, recording.size()) << "first map not recorded: " << received.front();
-    for (std::size_t i = 0; i < received.size(); ++i) {
-        ASSERT_LT(at + i, recording.size());
-        EXPECT_EQ(received[i], recording[at + i].document) << i;
-    }
+// The maps a device received, without terminators, must be the recording's first maps,
+// in order.
+void expectTheRecordingBeginsWith(const std::vector<RecordedMap>& recording,
+                                  const std::vector<std::string>& received) {
+    ASSERT_GE(recording.size(), received.size());
+    for (std::size_t i = 0; i < received.size(); ++i)
+        EXPECT_EQ(received[i], recording[i].document) << i;
 }
 
 std::vector<std::string> receiveMaps(FakeDevice& device, std::size_t count) {
@@ -359,8 +354,9 @@ TEST(ObserverRecording, ARecordedRunPlaysBackTheSameMapsAtTheirTimes) {
         status.sendTo(observer.statusPort(0), statusText(0, 500, 0.5));
         live = receiveMaps(device, 15);
     }
+    // The maps sent before the device announced reached nobody and are not recorded.
     const auto recording = loadRecording(path);
-    expectRunOf(live, recording);
+    expectTheRecordingBeginsWith(recording, live);
     for (std::size_t i = 1; i < recording.size(); ++i)
         EXPECT_GE(recording[i].milliseconds, recording[i - 1].milliseconds);
     // 50 maps a second: the last of them comes about 20 ms per map after the first.
@@ -368,14 +364,15 @@ TEST(ObserverRecording, ARecordedRunPlaysBackTheSameMapsAtTheirTimes) {
     EXPECT_GE(recording.back().milliseconds - recording.front().milliseconds,
               std::int64_t(recording.size() - 1) * 20 - 20);
 
+    // The replay waits for a device, however late it comes, then plays every map.
     Lines lines;
     Observer replay(loopbackOptions(), recording, lines.sink());
-    const auto started = std::chrono::steady_clock::now();
     replay.start();
     FakeDevice device(replay.linkPort());
+    const auto started = std::chrono::steady_clock::now();
     device.announce(0);
     const auto played = receiveMaps(device, 10);
-    expectRunOf(played, recording);
+    expectTheRecordingBeginsWith(recording, played);
     // Not sent all at once: the tenth map came at least nine periods after the first.
     const auto elapsed = std::chrono::steady_clock::now() - started;
     EXPECT_GE(elapsed, 9 * 20ms - 5ms);

@@ -39,7 +39,7 @@ void MapSender::rebuild() {
     known_ = std::move(wanted);
 }
 
-void MapSender::send(const std::string& datagram) {
+std::size_t MapSender::send(const std::string& datagram) {
     std::lock_guard<std::mutex> lock(mutex_);
     std::set<velk::net::udp::Endpoint> failedNow;
     for (const auto& failure : sender_.sendToAll(datagram.data(), datagram.size())) {
@@ -51,6 +51,7 @@ void MapSender::send(const std::string& datagram) {
     for (const auto& endpoint : failing_)
         if (!failedNow.count(endpoint)) onLog_("maps: sending to " + text(endpoint) + " again");
     failing_ = std::move(failedNow);
+    return known_.size();
 }
 
 }  // namespace tavrin::observer

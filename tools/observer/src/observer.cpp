@@ -69,6 +69,7 @@ void Observer::start() {
         {
             std::lock_guard<std::mutex> lock(stopMutex_);
             stopping_ = false;
+            deviceAnnounced_ = false;
         }
         startedAt_ = std::chrono::steady_clock::now();
         clock_ = std::thread([this] { world_ ? simulate() : replay(); });
@@ -100,7 +101,7 @@ void Observer::stop() {
         std::lock_guard<std::mutex> lock(stopMutex_);
         stopping_ = true;
     }
-    stopped_.notify_all();
+    clockWake_.notify_all();
     if (clock_.joinable()) clock_.join();
     for (auto& receiver : statusReceivers_) receiver->close();
     statusReceivers_.clear();
@@ -160,6 +161,11 @@ void Observer::announced(std::uint64_t link, const Announcement& announcement) {
         known = world_->hasRobot(announcement.robot);
     }
     mapSender_->setDestination(link, velk::net::udp::Endpoint(peer.address(), announcement.mapPort));
+    {
+        std::lock_guard<std::mutex> lock(stopMutex_);
+        deviceAnnounced_ = true;
+    }
+    clockWake_.notify_all();
     log_(robot + availability + ", maps to port " + std::to_string(announcement.mapPort) +
          (peer.address().is_loopback() ? "" : " at " + peer.address().to_string()) +
          (known ? "" : " (not in the scenario)"));
@@ -183,12 +189,14 @@ void Observer::velocityReceived(int robot, const Velocity& velocity) {
 
 bool Observer::waitUntil(std::chrono::steady_clock::time_point when) {
     std::unique_lock<std::mutex> lock(stopMutex_);
-    return stopped_.wait_until(lock, when, [this] { return stopping_; });
+    return clockWake_.wait_until(lock, when, [this] { return stopping_; });
 }
 
 void Observer::publish(const std::string& document) {
-    mapSender_->send(document + velk::net::MessageTerminator);
-    if (!recorder_) return;
+    const std::size_t devices = mapSender_->send(document + velk::net::MessageTerminator);
+    // Maps that reached no device are no part of the session: a recording starts with the
+    // first map a device got, so that its replay gives a device the maps it got live.
+    if (!recorder_ || devices == 0) return;
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - startedAt_);
     try {
@@ -224,8 +232,19 @@ void Observer::simulate() {
 }
 
 void Observer::replay() {
+    // A recording begins with the first map a device received; its replay begins when a
+    // device can receive it, so the device gets every map, however late it links.
+    {
+        std::unique_lock<std::mutex> lock(stopMutex_);
+        clockWake_.wait(lock, [this] { return stopping_ || deviceAnnounced_; });
+        if (stopping_) return;
+    }
+    log_("replay: a device announced itself; playing " + std::to_string(recording_.size()) +
+         " maps");
+    const auto begun = std::chrono::steady_clock::now();
+    const std::int64_t first = recording_.empty() ? 0 : recording_.front().milliseconds;
     for (const auto& entry : recording_) {
-        if (waitUntil(startedAt_ + std::chrono::milliseconds(entry.milliseconds))) return;
+        if (waitUntil(begun + std::chrono::milliseconds(entry.milliseconds - first))) return;
         publish(entry.document);
     }
     log_("replay: finished after " + std::to_string(recording_.size()) + " maps");

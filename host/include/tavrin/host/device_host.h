@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -68,6 +69,9 @@ class DeviceHost : public plugin::simulation::HostListener {
     // Throws HostError for an undeclared name.
     Variant get(VariableKind kind, const std::string& name) const;
     ValueType typeOf(VariableKind kind, const std::string& name) const;
+    // Prints every later write of a variable of one of `kinds` as
+    // "trace: KIND NAME = VALUE", on the thread that writes it; no kinds: none.
+    void traceWrites(const std::set<VariableKind>& kinds);
     // How often the device has written the variable since the host declared it.
     std::uint64_t writeCount(VariableKind kind, const std::string& name) const;
 

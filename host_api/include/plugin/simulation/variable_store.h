@@ -4,8 +4,12 @@
 // Threads: every operation may be called from any thread; a device writes its state
 // variables from its own threads while the host cycles. Values are variants, so a read
 // hands out a shared, immutable value and never blocks a writer for long.
+// Lock order: the write observer runs under the store's lock (so that it sees the writes
+// in the order they were stored and is never called once it was replaced); it must not
+// call the store.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -37,6 +41,11 @@ class VariableStore {
     // Writes since the variable was declared.
     std::uint64_t writeCount(VariableKind kind, const std::string& name) const;
 
+    // Hears every stored write, on the writing thread; an empty function hears none.
+    using WriteObserver =
+        std::function<void(VariableKind kind, const std::string& name, const Variant& value)>;
+    void observeWrites(WriteObserver observer);
+
     Variant property(VariableKind kind, const std::string& name, const std::string& property) const;
     bool setProperty(VariableKind kind, const std::string& name, const std::string& property,
                      const Variant& value);
@@ -51,6 +60,7 @@ class VariableStore {
 
     mutable std::mutex mutex_;
     std::map<Key, Entry> entries_;
+    WriteObserver writeObserver_;
 };
 
 }  // namespace plugin::simulation

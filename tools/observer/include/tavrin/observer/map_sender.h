@@ -30,9 +30,9 @@ class MapSender {
     void removeLink(std::uint64_t link);
     std::size_t destinations() const;
 
-    // `datagram` to every destination. A destination that fails is logged when it starts
-    // failing and when it recovers, not at every map.
-    void send(const std::string& datagram);
+    // `datagram` to every destination; how many there were. A destination that fails is
+    // logged when it starts failing and when it recovers, not at every map.
+    std::size_t send(const std::string& datagram);
 
   private:
     void rebuild();

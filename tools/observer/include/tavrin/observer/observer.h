@@ -2,7 +2,8 @@
 // The observer service: accepts the devices' links, learns from their announcements where
 // each robot wants its maps, moves the robots by the velocities in their status texts, and
 // sends the camera's map of the world to every announced device at a fixed rate. Instead of
-// simulating it can play a recording back, at the recorded times.
+// simulating it can play a recording back, at the recorded pace, from the moment the first
+// device announces itself.
 //
 // Simulated time advances by one tick (1 / rate seconds) per map sent, whatever the wall
 // clock does: a loaded machine makes the world slower, never jumpier, and a recording of a
@@ -117,9 +118,10 @@ class Observer : private LinkListener {
     std::unique_ptr<LinkServer> linkServer_;
 
     std::chrono::steady_clock::time_point startedAt_;
-    std::mutex stopMutex_;  // guards stopping_
-    std::condition_variable stopped_;
+    std::mutex stopMutex_;  // guards stopping_ and deviceAnnounced_
+    std::condition_variable clockWake_;  // the clock thread waits on it for either
     bool stopping_ = false;
+    bool deviceAnnounced_ = false;
     std::thread clock_;  // the tick or the replay thread
 };
 
