@@ -23,7 +23,8 @@ constexpr const char* WidgetName = "dialog";
 constexpr std::chrono::milliseconds UpdatePeriod{100};
 // Pictures wait for a few updates after the script, so they show its last values.
 constexpr std::chrono::milliseconds SettleTime = 4 * UpdatePeriod;
-constexpr QSize PictureSize(960, 720);
+// The window's first size, and the pictures': room for every tab and a useful drawing.
+constexpr QSize DialogSize(960, 720);
 
 // The widget of the plug-in's dialog, owned by the caller; throws HostError when the
 // plug-in serves none.
@@ -82,8 +83,8 @@ bool writePictures(QWidget& dialog, const QString& directory, Console& console) 
 
 }  // namespace
 
-int runDialogSession(int& argc, char** argv, DeviceHost& host, UnitHost& units,
-                     Console& console, const DialogOptions& options) {
+int runDialogSession(int& argc, char** argv, DeviceHost& host, UnitHost& units, Console& console,
+                     const DialogOptions& options) {
     // Pictures need no screen; a window does, and Qt would abort without one.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         if (options.screenshotDirectory)
@@ -99,8 +100,8 @@ int runDialogSession(int& argc, char** argv, DeviceHost& host, UnitHost& units,
 
     // Values the dialog writes are made by the plug-in's code: it stays loaded until the
     // device's variables are gone.
-    auto library =
-        std::make_shared<PluginLibrary>(pluginPath(options.pluginDirectory, GuiPlugin), PluginKind::Gui);
+    auto library = std::make_shared<PluginLibrary>(pluginPath(options.pluginDirectory, GuiPlugin),
+                                                   PluginKind::Gui);
     host.retainLibrary(library);
 
     DialogHost dialogHost(host, UpdatePeriod);
@@ -112,13 +113,12 @@ int runDialogSession(int& argc, char** argv, DeviceHost& host, UnitHost& units,
     dialogHost.attach(*dialog);
 
     const bool pictures = options.screenshotDirectory.has_value();
-    if (pictures) {
-        // The debug pages draw only while switched on.
+    // The debug pages draw only while switched on.
+    if (pictures || options.debugViews)
         for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) box->setChecked(true);
-        dialog->resize(PictureSize);
-        // Laid out as a window is, without showing one.
-        dialog->setAttribute(Qt::WA_DontShowOnScreen);
-    }
+    dialog->resize(DialogSize);
+    // Laid out as a window is, without showing one.
+    if (pictures) dialog->setAttribute(Qt::WA_DontShowOnScreen);
     dialog->show();
 
     // Set on the simulation thread, read after it is joined.

@@ -42,7 +42,8 @@ and against the units the script loads from the units plug-in. With --gui it als
 the device's dialog and, after the script (or at once, starting a program run), keeps
 cycling in real time until the window is closed. With --program it runs a built-in host
 program on the units every cycle; without a script it connects the device, starts a
-program run and cycles in real time until interrupted (Ctrl-C).
+program run and cycles in real time until interrupted (Ctrl-C) or, with --gui, until the
+window is closed.
 
 Options:
   --plugins DIR     folder holding the plug-ins (default: lib/tavrin/plugins beside bin/)
@@ -53,6 +54,7 @@ Options:
   --program demo    run the sample robot program (built from the ten units)
   --screenshot DIR  with --gui: after the script, write one PNG per dialog page into DIR
                     (debug pages switched on) and end; needs no screen
+  --debug-views     with --gui: switch the map and pose debug pages on from the start
   --trace KIND      print "trace: KIND NAME = VALUE" for every write of a variable of
                     KIND (state, input or output) as it happens; may be repeated
   --help            this text
@@ -70,6 +72,7 @@ struct Options {
     int cycleMs = 20;
     bool gui = false;
     std::optional<std::string> screenshots;
+    bool debugViews = false;
     std::optional<std::string> program;
     std::set<VariableKind> traced;
 };
@@ -109,6 +112,8 @@ Options parseOptions(int argc, char** argv) {
                 throw UsageError("--trace needs state, input or output, not \"" + kind + "\"");
         } else if (arg == "--gui") {
             options.gui = true;
+        } else if (arg == "--debug-views") {
+            options.debugViews = true;
         } else if (arg == "--screenshot") {
             options.screenshots = value();
         } else if (arg == "--cycle-ms") {
@@ -127,6 +132,7 @@ Options parseOptions(int argc, char** argv) {
         }
     }
     if (options.screenshots && !options.gui) throw UsageError("--screenshot needs --gui");
+    if (options.debugViews && !options.gui) throw UsageError("--debug-views needs --gui");
     if (!options.script && !options.gui && !options.program)
         throw UsageError(
             "nothing to run: give --script FILE (- for standard input), --gui or --program");
@@ -149,6 +155,9 @@ int robotIdOf(const std::vector<ConfigEntry>& entries, const std::string& path) 
     return last->value.value<int>();
 }
 
+// How a program run without a script begins, as a user would begin it.
+constexpr const char* kProgramBegin = "connect\nstart\n";
+
 // Connects the device, starts a program run and cycles until SIGINT or SIGTERM.
 int runUntilInterrupted(DeviceHost& host, UnitHost& units, Console& console,
                         std::chrono::milliseconds cyclePeriod) {
@@ -159,7 +168,7 @@ int runUntilInterrupted(DeviceHost& host, UnitHost& units, Console& console,
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    std::istringstream begin("connect\nstart\n");
+    std::istringstream begin(kProgramBegin);
     std::atomic<bool> begun{false};
     {
         SimulationThread simulation(host, units, console, cyclePeriod, &begin,
@@ -201,8 +210,11 @@ int run(int& argc, char** argv, const Options& options, Console& console) {
                          std::chrono::duration<double>(cyclePeriod).count());
     int status = 0;
     if (options.gui) {
-        status = runDialogSession(argc, argv, host, units, console,
-                                  {options.plugins, cyclePeriod, commands, options.screenshots});
+        std::istringstream programBegin(kProgramBegin);
+        std::istream* script = commands ? commands : options.program ? &programBegin : nullptr;
+        status = runDialogSession(
+            argc, argv, host, units, console,
+            {options.plugins, cyclePeriod, script, options.screenshots, options.debugViews});
     } else if (commands) {
         status = ScriptRunner(host, units, console, cyclePeriod).run(*commands) ? 0 : 1;
     } else {

@@ -64,7 +64,7 @@ void RobotCrew::startRunner(const std::string& programs, bool gui, LineBoard& bo
                             const std::string& errorFolder) {
     std::vector<std::string> args{(fs::path(programs) / "tavrin-host").string(), "--config",
                                   config_, "--program", "demo"};
-    if (gui) args.push_back("--gui");
+    if (gui) args.insert(args.end(), {"--gui", "--debug-views"});
     runner_ = std::make_unique<ChildProcess>(runnerName_, args, board,
                                              errorLog(errorFolder, runnerName_));
 }

@@ -152,6 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DialogRunnerStart,
     testing::Values(
         BadStart{"PicturesWithoutTheDialog", {"--screenshot", "/tmp"}, 2, "--screenshot needs --gui"},
+        BadStart{"DebugViewsWithoutTheDialog", {"--debug-views", "--script", "-"}, 2,
+                 "--debug-views needs --gui"},
         BadStart{"AFailingScript",
                  {"--gui", "--screenshot", (Folder / "tavrin-unused").string(), "--script",
                   TAVRIN_DIALOG_TEST_DIR "/failing.tavrin"},

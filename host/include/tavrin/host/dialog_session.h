@@ -22,8 +22,10 @@ struct DialogOptions {
     std::chrono::milliseconds cyclePeriod{20};
     // Commands to run first; none starts a program run at once.
     std::istream* script = nullptr;
-    // Where to write the pages' pictures; none shows the window.
+    // Where to write the pages' pictures (debug pages switched on); none shows the window.
     std::optional<std::string> screenshotDirectory;
+    // Switches the map and pose debug pages on from the start.
+    bool debugViews = false;
 };
 
 // Returns the exit status: 0 when the script (if any) succeeded and every picture was
