@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "velk/core/log.h"
+#include "velk/net/tcp/keep_alive.h"
 
 namespace velk::net::tcp {
 
@@ -20,7 +21,9 @@ Connection::Endpoint remoteEndpointOf(const Connection::Socket& socket) {
 Connection::Connection(Socket socket)
     : socket_(std::move(socket)),
       executor_(socket_.get_executor()),
-      remote_(remoteEndpointOf(socket_)) {}
+      remote_(remoteEndpointOf(socket_)) {
+    enableKeepAlive(socket_);
+}
 
 void Connection::write(std::string bytes) {
     auto self = shared_from_this();
@@ -70,6 +73,7 @@ void Connection::replaceSocket(Socket socket) {
     boost::lock_guard<boost::mutex> lock(replacementMutex_);
     replaced_ = true;
     socket_ = std::move(socket);  // closes the old one
+    enableKeepAlive(socket_);
     replacementArrived_.notify_all();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// One connected TCP socket as a session sees it.
+// One connected TCP socket as a session sees it. Its socket probes a quiet peer (see
+// keep_alive.h), so that a peer that vanished without a word ends like a lost connection.
 //
 // Threads: the socket object is only ever touched on the thread that runs its I/O
 // service (the server's or the client's I/O thread). Operations of other threads are
