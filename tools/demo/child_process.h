@@ -34,6 +34,8 @@ class ChildProcess {
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     const std::string& name() const { return name_; }
+    // Its process id; -1 when it could not be started.
+    pid_t pid() const { return pid_; }
     // Writes one line to its standard input; false when it no longer reads.
     bool send(const std::string& line);
     // Closes its standard input, as at the end of a script.

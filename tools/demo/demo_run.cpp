@@ -120,8 +120,10 @@ int DemoRun::run() {
     say(alone ? "starting the host runner with the device, the units and the sample program"
               : "starting " + std::to_string(options_.robots) +
                     " host runners, each with a device, the units and the sample program");
+    std::vector<std::string> runnerOptions{"--program", "demo"};
+    if (options_.gui) runnerOptions.insert(runnerOptions.end(), {"--gui", "--debug-views"});
     for (const auto& crew : crews_)
-        crew->startRunner(options_.programs, options_.gui, board_, options_.outputFolder);
+        crew->startRunner(options_.programs, runnerOptions, board_, options_.outputFolder);
     if (!awaitEveryRunner("linking the devices", "event: connected")) return 1;
 
     for (const auto& crew : crews_) {

@@ -60,11 +60,11 @@ RobotCrew::~RobotCrew() {
     runner_.reset();
 }
 
-void RobotCrew::startRunner(const std::string& programs, bool gui, LineBoard& board,
-                            const std::string& errorFolder) {
+void RobotCrew::startRunner(const std::string& programs, const std::vector<std::string>& options,
+                            LineBoard& board, const std::string& errorFolder) {
     std::vector<std::string> args{(fs::path(programs) / "tavrin-host").string(), "--config",
-                                  config_, "--program", "demo"};
-    if (gui) args.insert(args.end(), {"--gui", "--debug-views"});
+                                  config_};
+    args.insert(args.end(), options.begin(), options.end());
     runner_ = std::make_unique<ChildProcess>(runnerName_, args, board,
                                              errorLog(errorFolder, runnerName_));
 }

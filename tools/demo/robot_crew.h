@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "child_process.h"
 #include "line_board.h"
@@ -39,9 +40,10 @@ class RobotCrew {
     RobotCrew& operator=(const RobotCrew&) = delete;
 
     // `programs` is where tavrin-host and tavrin-terminal are; `errorFolder` gets each
-    // program's diagnostics as NAME.log.
-    void startRunner(const std::string& programs, bool gui, LineBoard& board,
-                     const std::string& errorFolder);
+    // program's diagnostics as NAME.log. The runner gets the device configuration and
+    // `options`.
+    void startRunner(const std::string& programs, const std::vector<std::string>& options,
+                     LineBoard& board, const std::string& errorFolder);
     void startTerminal(const std::string& programs, LineBoard& board,
                        const std::string& errorFolder);
     // Tells the terminal a command, as a user types it.
@@ -49,6 +51,7 @@ class RobotCrew {
     // Ends the terminal's commands; its status once it exited within `timeout`.
     std::optional<int> finishTerminal(std::chrono::milliseconds timeout);
     void stopRunner();
+    ChildProcess& runner() { return *runner_; }
 
     int robotId() const { return robotId_; }
     const TerminalPost& post() const { return post_; }

@@ -1,0 +1,43 @@
+// A minute of the soak, as its long run would go: four rounds of load with the device
+// linked anew each round, and nothing growing.
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+#include "child_process.h"
+#include "line_board.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing::HasSubstr;
+namespace fs = std::filesystem;
+
+// The sanitizers hold on to freed memory for a while, so only a plain build can judge the
+// runner's resident memory; threads and descriptors are judged in every build.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+const char* const ResidentSlackKiB = "1048576";
+#else
+const char* const ResidentSlackKiB = "4096";
+#endif
+
+TEST(Soak, AMinuteOfLoadAndReconnectionsLeavesThreadsDescriptorsAndMemoryFlat) {
+    const fs::path out = fs::temp_directory_path() / ("tavrin-soak-" + std::to_string(getpid()));
+    tavrin::demo::LineBoard board;
+    tavrin::demo::ChildProcess soak("soak",
+                                    {TAVRIN_SOAK_EXE, "--seconds", "60", "--round", "15", "--slack",
+                                     ResidentSlackKiB, "--out", out.string()},
+                                    board);
+    std::string all;
+    while (auto line = board.next(std::chrono::steady_clock::now() + 200s)) {
+        if (line->ended) break;
+        all += line->text + "\n";
+    }
+    EXPECT_EQ(soak.waitExit(30s), 0) << all;
+    EXPECT_THAT(all, HasSubstr("round 4 of 4"));
+    EXPECT_THAT(all, HasSubstr("; flat"));
+    fs::remove_all(out);
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// tavrin-soak: the demo's programs under steady load for a long time, watching the
+// runner's and the observer's memory, threads and descriptors for growth.
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+#include "soak_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const Help = R"(Usage: tavrin-soak [options]
+
+Runs the observer (maps at 50 Hz), the host runner (device, units, sample program) and a
+terminal (a command every 100 ms) on free ports of 127.0.0.1, and disconnects and connects
+the device once a round. At the end of each round it prints the runner's and the
+observer's resident memory, threads and descriptors; it exits 0 when every round holds the
+first round's threads and descriptors and the runner's memory grew by no more than the
+slack after the first round.
+
+Options:
+  --minutes N      how long to soak (default 20)
+  --seconds N      how long to soak, in seconds
+  --round S        seconds between reconnections (default 60)
+  --slack KIB      resident memory the runner may gain after the first round (default 4096)
+  --out DIR        where the programs' diagnostics go (default out/soak)
+  --scenario FILE  the observer's world (default: the one-robot scenario)
+  --programs DIR   where tavrin-host, tavrin-observer and tavrin-terminal are
+                   (default: beside tavrin-soak)
+  --help           this text
+)";
+
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+long positive(const std::string& option, const std::string& text) {
+    std::size_t used = 0;
+    long value = 0;
+    try {
+        value = std::stol(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != text.size() || value <= 0)
+        throw UsageError(option + " needs a positive whole number, not \"" + text + "\"");
+    return value;
+}
+
+tavrin::soak::SoakOptions parse(int argc, char** argv) {
+    std::error_code ignored;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ignored);
+    tavrin::soak::SoakOptions options;
+    options.programs = exe.parent_path().string();
+    const fs::path installed =
+        exe.parent_path().parent_path() / "share/tavrin/observer/scenarios/one_robot.xml";
+    options.scenario = fs::exists(installed)
+                           ? installed.string()
+                           : std::string(TAVRIN_OBSERVER_SOURCE_SCENARIOS "/one_robot.xml");
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) throw UsageError(arg + " needs a value");
+            return argv[++i];
+        };
+        if (arg == "--minutes") {
+            options.duration = std::chrono::minutes(positive(arg, value()));
+        } else if (arg == "--seconds") {
+            options.duration = std::chrono::seconds(positive(arg, value()));
+        } else if (arg == "--round") {
+            options.round = std::chrono::seconds(positive(arg, value()));
+            if (options.round < std::chrono::seconds(5))
+                throw UsageError("--round needs 5 s at least");
+        } else if (arg == "--slack") {
+            options.residentSlackKiB = positive(arg, value());
+        } else if (arg == "--out") {
+            options.outputFolder = value();
+        } else if (arg == "--scenario") {
+            options.scenario = value();
+        } else if (arg == "--programs") {
+            options.programs = value();
+        } else {
+            throw UsageError("unknown option " + arg);
+        }
+    }
+    return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--help") {
+            std::cout << Help;
+            return 0;
+        }
+    tavrin::soak::SoakOptions options;
+    try {
+        options = parse(argc, argv);
+    } catch (const UsageError& e) {
+        std::cerr << "tavrin-soak: " << e.what() << "\n(see tavrin-soak --help)\n";
+        return 2;
+    }
+    // Ctrl-C and SIGTERM wake the soak through its line board, so that it stops its
+    // programs in order; blocked first, so that no other thread takes them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    tavrin::demo::LineBoard board;
+    std::atomic<bool> finished{false};
+    std::thread signals([&] {
+        const timespec tick{0, 200'000'000};
+        while (!finished)
+            if (sigtimedwait(&stopSignals, nullptr, &tick) > 0) board.interrupt();
+    });
+    int status = 1;
+    try {
+        status = tavrin::soak::SoakRun(options, board, std::cout).run();
+    } catch (const std::exception& e) {
+        std::cerr << "tavrin-soak: " << e.what() << '\n';
+    }
+    finished = true;
+    signals.join();
+    return status;
+}
