@@ -102,7 +102,7 @@ void BM_WriteMap(benchmark::State& state) {
 BENCHMARK(BM_WriteMap);
 
 // Times a bare parse and a full read alternately, so that both see the same machine load,
-// and reports read time / parse time.
+// and reports both in microseconds and read time / parse time.
 void BM_ReadVersusBareParse(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     kinds::registerObjectReaders();
@@ -121,6 +121,11 @@ void BM_ReadVersusBareParse(benchmark::State& state) {
         parsing += parsed - start;
         reading += read - parsed;
     }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["read_us"] =
+        std::chrono::duration<double, std::micro>(reading).count() / iterations;
+    state.counters["parse_us"] =
+        std::chrono::duration<double, std::micro>(parsing).count() / iterations;
     state.counters["read_per_parse"] = std::chrono::duration<double>(reading).count() /
                                        std::chrono::duration<double>(parsing).count();
 }
