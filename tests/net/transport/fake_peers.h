@@ -36,6 +36,9 @@ class PeerSocket {
     }
 
     void send(const std::string& bytes) { boost::asio::write(socket_, boost::asio::buffer(bytes)); }
+    // Every later send leaves at once in a segment of its own rather than waiting to be
+    // merged with the next (Nagle), so that slices reach the other end as separate reads.
+    void setNoDelay() { socket_.set_option(boost::asio::ip::tcp::no_delay(true)); }
     // Sends the text in `slices` parts with a pause between them.
     void trickle(const std::string& text, std::size_t slices) {
         const std::size_t step = (text.size() + slices - 1) / slices;
