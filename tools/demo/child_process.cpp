@@ -24,14 +24,15 @@ int exitStatus(int status) {
 
 }  // namespace
 
-ChildProcess::ChildProcess(std::string name, const std::vector<std::string>& args,
-                           LineBoard& board, const std::string& errorLog)
+ChildProcess::ChildProcess(std::string name, const std::vector<std::string>& args, LineBoard& board,
+                           const std::string& errorLog)
     : name_(std::move(name)), board_(board) {
     int in[2], out[2];
     makePipe(in);
     makePipe(out);
-    const int error =
-        errorLog.empty() ? -1 : open(errorLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int error = errorLog.empty()
+                          ? -1
+                          : open(errorLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ < 0) {

@@ -1,20 +1,15 @@
-// tavrin-demo: the whole system on one machine. Starts the simulated observer, the host
-// runner with the device, the units and the sample program, and a terminal, and lets the
-// terminal acquire the robot, drive a square, fetch a ball and release it.
+// tavrin-demo: the whole system on one machine. Starts the simulated observer and, for each
+// robot, the host runner with the device, the units and the sample program, and a terminal,
+// and lets the terminal acquire the robot, drive a square (a lone robot also fetches a ball)
+// and release it.
 
-#include <pthread.h>
-#include <signal.h>
-
-#include <atomic>
-#include <filesystem>
 #include <iostream>
-#include <thread>
 
 #include "demo_run.h"
+#include "launch_support.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using tavrin::demo::DemoRun;
 
 const char* const Help = R"(Usage: tavrin-demo [options]
@@ -44,20 +39,9 @@ struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The scenario installed beside bin/, else (in the build tree) the one in the sources.
-std::string defaultScenario(const fs::path& exe, int robots) {
-    const std::string file = robots == 1 ? "one_robot.xml" : "three_robots.xml";
-    const fs::path installed =
-        exe.parent_path().parent_path() / "share/tavrin/observer/scenarios" / file;
-    return fs::exists(installed) ? installed.string()
-                                 : std::string(TAVRIN_OBSERVER_SOURCE_SCENARIOS "/") + file;
-}
-
 tavrin::demo::DemoOptions parse(int argc, char** argv) {
-    std::error_code ignored;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ignored);
     tavrin::demo::DemoOptions options;
-    options.programs = exe.parent_path().string();
+    options.programs = tavrin::demo::programsFolder();
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> std::string {
@@ -97,7 +81,9 @@ tavrin::demo::DemoOptions parse(int argc, char** argv) {
             throw UsageError("unknown option " + arg);
         }
     }
-    if (options.scenario.empty()) options.scenario = defaultScenario(exe, options.robots);
+    if (options.scenario.empty())
+        options.scenario = tavrin::demo::observerScenario(options.robots == 1 ? "one_robot.xml"
+                                                                              : "three_robots.xml");
     return options;
 }
 
@@ -117,28 +103,13 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // Ctrl-C and SIGTERM are taken by a thread of their own, which wakes the demo to stop
-    // its programs in order; blocked first, so no other thread takes them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     tavrin::demo::LineBoard board;
-    std::atomic<bool> finished{false};
-    std::thread signals([&] {
-        const timespec tick{0, 200'000'000};
-        while (!finished) {
-            if (sigtimedwait(&stopSignals, nullptr, &tick) > 0) board.interrupt();
-        }
-    });
+    const tavrin::demo::StopSignalsInterrupt stopSignals(board);
     int status = 1;
     try {
         status = tavrin::demo::DemoRun(options, board, std::cout).run();
     } catch (const std::exception& e) {
         std::cerr << "tavrin-demo: " << e.what() << '\n';
     }
-    finished = true;
-    signals.join();
     return status;
 }

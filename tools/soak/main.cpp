@@ -1,19 +1,12 @@
 // tavrin-soak: the demo's programs under steady load for a long time, watching the
 // runner's and the observer's memory, threads and descriptors for growth.
 
-#include <pthread.h>
-#include <signal.h>
-
-#include <atomic>
-#include <filesystem>
 #include <iostream>
-#include <thread>
 
+#include "launch_support.h"
 #include "soak_run.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 const char* const Help = R"(Usage: tavrin-soak [options]
 
@@ -54,15 +47,9 @@ long positive(const std::string& option, const std::string& text) {
 }
 
 tavrin::soak::SoakOptions parse(int argc, char** argv) {
-    std::error_code ignored;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ignored);
     tavrin::soak::SoakOptions options;
-    options.programs = exe.parent_path().string();
-    const fs::path installed =
-        exe.parent_path().parent_path() / "share/tavrin/observer/scenarios/one_robot.xml";
-    options.scenario = fs::exists(installed)
-                           ? installed.string()
-                           : std::string(TAVRIN_OBSERVER_SOURCE_SCENARIOS "/one_robot.xml");
+    options.programs = tavrin::demo::programsFolder();
+    options.scenario = tavrin::demo::observerScenario("one_robot.xml");
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> std::string {
@@ -107,27 +94,13 @@ int main(int argc, char** argv) {
         std::cerr << "tavrin-soak: " << e.what() << "\n(see tavrin-soak --help)\n";
         return 2;
     }
-    // Ctrl-C and SIGTERM wake the soak through its line board, so that it stops its
-    // programs in order; blocked first, so that no other thread takes them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     tavrin::demo::LineBoard board;
-    std::atomic<bool> finished{false};
-    std::thread signals([&] {
-        const timespec tick{0, 200'000'000};
-        while (!finished)
-            if (sigtimedwait(&stopSignals, nullptr, &tick) > 0) board.interrupt();
-    });
+    const tavrin::demo::StopSignalsInterrupt stopSignals(board);
     int status = 1;
     try {
         status = tavrin::soak::SoakRun(options, board, std::cout).run();
     } catch (const std::exception& e) {
         std::cerr << "tavrin-soak: " << e.what() << '\n';
     }
-    finished = true;
-    signals.join();
     return status;
 }
