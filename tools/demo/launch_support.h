@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <csignal>
+#include <iostream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -35,5 +37,38 @@ class StopSignalsInterrupt {
     std::atomic<bool> finished_{false};
     std::thread waiter_;
 };
+
+// A command line the program cannot use; the message says why.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The main of a program that launches others: prints `help` for --help; parses the options
+// (a UsageError ends with status 2); then returns what `Run(options, board, std::cout).run()`
+// returns, with Ctrl-C and SIGTERM interrupting the board, or 1 when it throws.
+template <class Run, class Options>
+int launcherMain(int argc, char** argv, const std::string& name, const char* help,
+                 Options (*parse)(int, char**)) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--help") {
+            std::cout << help;
+            return 0;
+        }
+    Options options;
+    try {
+        options = parse(argc, argv);
+    } catch (const UsageError& e) {
+        std::cerr << name << ": " << e.what() << "\n(see " << name << " --help)\n";
+        return 2;
+    }
+    LineBoard board;
+    const StopSignalsInterrupt stopSignals(board);
+    try {
+        return Run(options, board, std::cout).run();
+    } catch (const std::exception& e) {
+        std::cerr << name << ": " << e.what() << '\n';
+        return 1;
+    }
+}
 
 }  // namespace tavrin::demo

@@ -3,8 +3,6 @@
 // and lets the terminal acquire the robot, drive a square (a lone robot also fetches a ball)
 // and release it.
 
-#include <iostream>
-
 #include "demo_run.h"
 #include "launch_support.h"
 
@@ -35,9 +33,7 @@ Options:
   --help             this text
 )";
 
-struct UsageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+using tavrin::demo::UsageError;
 
 tavrin::demo::DemoOptions parse(int argc, char** argv) {
     tavrin::demo::DemoOptions options;
@@ -90,26 +86,6 @@ tavrin::demo::DemoOptions parse(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]) == "--help") {
-            std::cout << Help;
-            return 0;
-        }
-    tavrin::demo::DemoOptions options;
-    try {
-        options = parse(argc, argv);
-    } catch (const UsageError& e) {
-        std::cerr << "tavrin-demo: " << e.what() << "\n(see tavrin-demo --help)\n";
-        return 2;
-    }
-
-    tavrin::demo::LineBoard board;
-    const tavrin::demo::StopSignalsInterrupt stopSignals(board);
-    int status = 1;
-    try {
-        status = tavrin::demo::DemoRun(options, board, std::cout).run();
-    } catch (const std::exception& e) {
-        std::cerr << "tavrin-demo: " << e.what() << '\n';
-    }
-    return status;
+    return tavrin::demo::launcherMain<tavrin::demo::DemoRun>(argc, argv, "tavrin-demo", Help,
+                                                             parse);
 }

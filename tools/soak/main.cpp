@@ -1,8 +1,6 @@
 // tavrin-soak: the demo's programs under steady load for a long time, watching the
 // runner's and the observer's memory, threads and descriptors for growth.
 
-#include <iostream>
-
 #include "launch_support.h"
 #include "soak_run.h"
 
@@ -29,9 +27,7 @@ Options:
   --help           this text
 )";
 
-struct UsageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+using tavrin::demo::UsageError;
 
 long positive(const std::string& option, const std::string& text) {
     std::size_t used = 0;
@@ -82,25 +78,6 @@ tavrin::soak::SoakOptions parse(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]) == "--help") {
-            std::cout << Help;
-            return 0;
-        }
-    tavrin::soak::SoakOptions options;
-    try {
-        options = parse(argc, argv);
-    } catch (const UsageError& e) {
-        std::cerr << "tavrin-soak: " << e.what() << "\n(see tavrin-soak --help)\n";
-        return 2;
-    }
-    tavrin::demo::LineBoard board;
-    const tavrin::demo::StopSignalsInterrupt stopSignals(board);
-    int status = 1;
-    try {
-        status = tavrin::soak::SoakRun(options, board, std::cout).run();
-    } catch (const std::exception& e) {
-        std::cerr << "tavrin-soak: " << e.what() << '\n';
-    }
-    return status;
+    return tavrin::demo::launcherMain<tavrin::soak::SoakRun>(argc, argv, "tavrin-soak", Help,
+                                                             parse);
 }
