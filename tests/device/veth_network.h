@@ -39,6 +39,10 @@ class VethNetwork {
             whyNot = "cannot make a network namespace with a veth pair (ip netns, ip link)";
             return nullptr;
         }
+        if (!network->insideNamespace([] { return true; })) {
+            whyNot = "cannot enter the network namespace it made (setns)";
+            return nullptr;
+        }
         return network;
     }
 
