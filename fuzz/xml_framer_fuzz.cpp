@@ -4,9 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
+#include "fuzz_check.h"
 #include "tinyxml_reference.h"
 #include "velk/net/xml_framer.h"
 
@@ -18,17 +18,14 @@ using velk::net::XmlFramer;
 // Past this size TinyXML itself might recurse too deeply to serve as the reference.
 constexpr std::size_t kReferenceLimit = 16384;
 
-void check(bool condition) {
-    if (!condition) std::abort();
-}
-
 void frameInChunks(const std::string& bytes, std::size_t chunkSize) {
     XmlFramer framer(velk::net::StreamFormatError);
     for (std::size_t at = 0; at < bytes.size(); at += chunkSize) {
         framer.deliver(
             bytes.data() + at, std::min(chunkSize, bytes.size() - at),
             [](const TiXmlElement& element) {
-                check(velk::core::xml::testing::elementDepth(element) <= NestingLimit);
+                check(velk::core::xml::testing::elementDepth(element) <= NestingLimit,
+                      "nothing decoded nests deeper than the limit");
             },
             [](const std::string&) {});
     }
@@ -56,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bytes.find(velk::net::MessageTerminator) == std::string::npos) {
         const velk::core::xml::testing::ReferenceParse reference =
             velk::core::xml::testing::referenceParse(bytes);
-        check(decodesAlone(bytes) == (reference.element && reference.depth <= NestingLimit));
+        check(decodesAlone(bytes) == (reference.element && reference.depth <= NestingLimit),
+              "a document decodes exactly when TinyXML parses it within the limit");
     }
     return 0;
 }
