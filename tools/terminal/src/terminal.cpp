@@ -85,11 +85,13 @@ int Terminal::send(const Command& command) {
     return id;
 }
 
-void Terminal::print(const TiXmlElement& element) {
-    if (const auto reply = readReply(element)) {
+void Terminal::show(const CommandLink::Incoming& incoming) {
+    if (incoming.event == CommandLink::Event::FormatError) {
+        out_ << "ignored: " << incoming.frame->error() << std::endl;
+    } else if (const auto reply = readReply(incoming.frame->element())) {
         out_ << replyLine(*reply) << std::endl;
     } else {
-        out_ << "received: " << compactText(element) << std::endl;
+        out_ << "received: " << compactText(incoming.frame->element()) << std::endl;
     }
 }
 
@@ -99,9 +101,8 @@ void Terminal::awaitReply(const Command& command, int id) {
         auto incoming = link_->receive(deadline);
         switch (incoming.event) {
             case CommandLink::Event::Message: {
-                const TiXmlElement& element = incoming.frame->element();
-                print(element);
-                const auto reply = readReply(element);
+                show(incoming);
+                const auto reply = readReply(incoming.frame->element());
                 if (!reply || reply->id != id) break;
                 if (!reply->ok)
                     throw Refused("the device refused " + quoted(command) + ": " + reply->text);
@@ -109,7 +110,7 @@ void Terminal::awaitReply(const Command& command, int id) {
                 return;
             }
             case CommandLink::Event::FormatError:
-                out_ << "ignored: " << incoming.frame->error() << std::endl;
+                show(incoming);
                 break;
             case CommandLink::Event::Closed:
                 throw LinkError("connection closed by the device while waiting for the reply to " +
@@ -127,10 +128,8 @@ void Terminal::awaitClose() {
         auto incoming = link_->receive(deadline);
         switch (incoming.event) {
             case CommandLink::Event::Message:
-                print(incoming.frame->element());
-                break;
             case CommandLink::Event::FormatError:
-                out_ << "ignored: " << incoming.frame->error() << std::endl;
+                show(incoming);
                 break;
             case CommandLink::Event::Closed:
                 link_.reset();
@@ -154,10 +153,8 @@ void Terminal::takeArrived(const std::string& when) {
         auto incoming = link_->receive(CommandLink::Clock::time_point());
         switch (incoming.event) {
             case CommandLink::Event::Message:
-                print(incoming.frame->element());
-                break;
             case CommandLink::Event::FormatError:
-                out_ << "ignored: " << incoming.frame->error() << std::endl;
+                show(incoming);
                 break;
             case CommandLink::Event::Closed:
                 throw LinkError("connection closed by the device " + when);

@@ -15,12 +15,9 @@
 #include <vector>
 
 #include "velk/terminal/command_line.h"
-
-class TiXmlElement;
+#include "velk/terminal/command_link.h"
 
 namespace velk::terminal {
-
-class CommandLink;
 
 class Terminal {
   public:
@@ -51,7 +48,8 @@ class Terminal {
     // Handles what has arrived unasked; raises LinkError if the device has ended the
     // connection (`when` says when, for the message).
     void takeArrived(const std::string& when);
-    void print(const TiXmlElement& element);
+    // Prints a message that arrived, or that a frame which does not read was ignored.
+    void show(const CommandLink::Incoming& incoming);
     bool fail(const std::exception& error);
 
     const Options options_;
