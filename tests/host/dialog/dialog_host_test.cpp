@@ -1,6 +1,8 @@
 // The runner's side of the device dialog: requests go to the simulation thread, the
 // device's signals and the runner's own answers come back on the GUI thread.
 
+#include "tavrin/host/dialog_host.h"
+
 #include <dlfcn.h>
 #include <gmock/gmock.h>
 
@@ -11,7 +13,6 @@
 #include <thread>
 
 #include "recording_widget.h"
-#include "tavrin/host/dialog_host.h"
 #include "tavrin/host/simulation_thread.h"
 #include "tavrin/host/unit_host.h"
 #include "velk/navigation/pose.h"
@@ -19,8 +20,8 @@
 namespace {
 
 using namespace std::chrono_literals;
-using plugin::simulation::Variant;
 using plugin::simulation::VariableKind;
+using plugin::simulation::Variant;
 using tavrin::host::DeviceHost;
 using tavrin::host::DialogHost;
 using tavrin::host::PluginLibrary;
@@ -29,13 +30,20 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
 
-// The recording device's calls so far, one "call@thread" per line.
-std::vector<std::string> recordedCalls() {
+// Every call the recording device recorded so far, cycles included, one "call@thread" per
+// line; the threads are numbered in the order of their first call.
+std::string allRecordedCalls() {
     void* library = dlopen(TAVRIN_RECORDING_PLUGIN, RTLD_NOW | RTLD_NOLOAD);
     if (!library) return {};
     auto calls = reinterpret_cast<const char* (*)()>(dlsym(library, "recordedCalls"));
-    std::istringstream text(calls ? calls() : "");
+    const std::string text = calls ? calls() : "";
     dlclose(library);
+    return text;
+}
+
+// The recording device's calls so far but its cycles.
+std::vector<std::string> recordedCalls() {
+    std::istringstream text(allRecordedCalls());
     std::vector<std::string> lines;
     for (std::string line; std::getline(text, line);)
         if (line.rfind("cycle@", 0) != 0) lines.push_back(line);
@@ -63,7 +71,8 @@ class DialogHostTest : public ::testing::Test {
 };
 
 TEST_F(DialogHostTest, RequestsWaitForTheSimulationThreadAndRunThereInOrder) {
-    dialogHost_.writeVariable(VariableKind::Config, "ZezovizorIP", Variant::fromStdString("1.2.3.4"));
+    dialogHost_.writeVariable(VariableKind::Config, "ZezovizorIP",
+                              Variant::fromStdString("1.2.3.4"));
     dialogHost_.connectDevice();
     dialogHost_.directExec(Variant(1), Variant(true));
     dialogHost_.disconnectDevice();
@@ -81,14 +90,16 @@ TEST_F(DialogHostTest, EveryRequestRunsOnTheThreadThatCycles) {
     tavrin::host::SimulationThread simulation(host_, units, console_, 5ms, nullptr, [](bool) {});
     dialogHost_.connectDevice();
     dialogHost_.directExec(Variant(3), Variant(false));
-    ASSERT_TRUE(deliverUntil([] { return recordedCalls().size() == 2; }));
+    // Both requests ran, and the thread cycled at least once: the stop may otherwise come
+    // before the first cycle.
+    ASSERT_TRUE(deliverUntil([] {
+        return recordedCalls().size() == 2 &&
+               allRecordedCalls().find("cycle@") != std::string::npos;
+    }));
     simulation.stop();
 
-    // The record numbers threads in order of first call: one thread made every call.
-    void* library = dlopen(TAVRIN_RECORDING_PLUGIN, RTLD_NOW | RTLD_NOLOAD);
-    auto calls = reinterpret_cast<const char* (*)()>(dlsym(library, "recordedCalls"));
-    const std::string all = calls();
-    dlclose(library);
+    // One thread made every call.
+    const std::string all = allRecordedCalls();
     EXPECT_THAT(all, HasSubstr("cycle@0"));
     EXPECT_THAT(all, testing::Not(HasSubstr("@1")));
     EXPECT_THAT(recordedCalls(), ElementsAre("connect@0", "exec 3 false@0"));
@@ -124,7 +135,8 @@ TEST_F(DialogHostTest, AConnectTheDeviceDoesNotSignalIsAnsweredWithTheLinkItLeft
 
 TEST_F(DialogHostTest, SignalsOfDeviceThreadsReachTheWidgetOnTheGuiThread) {
     std::thread device([this] {
-        host_.message(plugin::plugin::LogMessageRole, Variant::fromStdString("from a device thread"));
+        host_.message(plugin::plugin::LogMessageRole,
+                      Variant::fromStdString("from a device thread"));
         host_.connected();
     });
     device.join();
@@ -176,8 +188,9 @@ TEST(DialogPlugInValues, AValueTheDialogWroteIsDroppedBeforeThePlugInIsUnloaded)
         host->jobs().runPending();
         dialogHost.detach();
     }
-    EXPECT_EQ(host->get(VariableKind::Config, "StartPose1").value<velk::navigation::Pose>().position[0],
-              1234.f);
+    EXPECT_EQ(
+        host->get(VariableKind::Config, "StartPose1").value<velk::navigation::Pose>().position[0],
+        1234.f);
     gui.reset();
     host.reset();
 }
