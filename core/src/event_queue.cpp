@@ -1,6 +1,8 @@
 #include "velk/core/event_queue.h"
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
 
 #include "velk/core/exception.h"
 #include "velk/core/log.h"
@@ -17,7 +19,32 @@ constexpr int QuitEvent = 1;
 void EventQueue::postEvent(int id, const variant::Variant& payload) {
     boost::unique_lock<boost::mutex> lock(queueMutex_);
     notFull_.wait(lock, [this] { return pending_.size() < static_cast<std::size_t>(maxSize); });
-    pending_.emplace_back(id, payload);
+    append({{id, payload}, std::nullopt});
+}
+
+void EventQueue::postState(int channel, int id, const variant::Variant& payload) {
+    boost::lock_guard<boost::mutex> lock(queueMutex_);
+    const auto ofChannel = [channel](const Pending& pending) { return pending.channel == channel; };
+    const auto last = std::find_if(pending_.rbegin(), pending_.rend(), ofChannel);
+    if (last != pending_.rend() && last->event.first == id) {
+        // The state reported is pending already.
+        last->event.second = payload;
+        return;
+    }
+    const auto beforeLast =
+        last == pending_.rend() ? last : std::find_if(std::next(last), pending_.rend(), ofChannel);
+    if (beforeLast != pending_.rend() && beforeLast->event.first == id) {
+        // Back to the state before the last change, which the callbacks then never see.
+        beforeLast->event.second = payload;
+        pending_.erase(std::next(last).base());
+        notFull_.notify_all();
+        return;
+    }
+    append({{id, payload}, channel});
+}
+
+void EventQueue::append(Pending pending) {
+    pending_.push_back(std::move(pending));
     notEmpty_.notify_all();
 }
 
@@ -46,7 +73,7 @@ void EventQueue::run() {
 EventQueue::Event EventQueue::takeNext() {
     boost::unique_lock<boost::mutex> lock(queueMutex_);
     notEmpty_.wait(lock, [this] { return !pending_.empty(); });
-    Event event = std::move(pending_.front());
+    Event event = std::move(pending_.front().event);
     pending_.pop_front();
     notFull_.notify_all();
     return event;

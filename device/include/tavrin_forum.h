@@ -20,9 +20,10 @@
 //   map mutex -> turned-part mutex, odometry corrector, device lock, host variables
 //   device lock -> odometry corrector
 // The link setup mutex is held while the observer client, the command server or the
-// updater is replaced or closed. Link events never take it: posting an event waits while
-// the queue is full, so a handler waiting for a thread that posts would deadlock. Instead
-// a link-up counts only once connectDevice() has opened the servers (linkReady_).
+// updater is replaced or closed. Link events never take it; instead a link-up counts only
+// once connectDevice() has opened the servers (linkReady_). The threads the event thread
+// joins (the observer client's, the reconnect wait) post their events with postState(),
+// which never blocks, so no handler waits for a thread that waits for it.
 //
 // Ownership: the device owns its client, servers, updater and threads and joins or
 // closes every one of them in disconnectDevice() and on destruction.
@@ -138,14 +139,17 @@ class TavrinForum : public plugin::simulation::Device,
     void handOverMap(const MapPtr& map) override;
 
   private:
-    // Counts out the time a lost observer link is given to come back, then posts
-    // ReconnectWaitOverEvent. stop() ends the wait at once.
+    // The event-queue channel of ReconnectWaitOverEvent, apart from the link's.
+    static constexpr int ReconnectWaitChannel = velk::net::tcp::LinkStateChannel + 1;
+
+    // Waits until the deadline a lost observer link is given to come back, then posts
+    // ReconnectWaitOverEvent without blocking. stop() ends the wait at once.
     class ReconnectWaitThread : public velk::core::Thread {
       public:
         explicit ReconnectWaitThread(TavrinForum& device) : device_(device) {}
         ~ReconnectWaitThread();
         // Takes effect at the next start() of a thread that is not running.
-        void setWaitTime(std::chrono::milliseconds waitTime);
+        void setDeadline(std::chrono::steady_clock::time_point deadline);
         void stop() override;
 
       protected:
@@ -153,8 +157,8 @@ class TavrinForum : public plugin::simulation::Device,
 
       private:
         TavrinForum& device_;
-        std::mutex mutex_;  // guards waitTime_ and stopping_
-        std::chrono::milliseconds waitTime_{0};
+        std::mutex mutex_;  // guards deadline_ and stopping_
+        std::chrono::steady_clock::time_point deadline_;
         std::condition_variable wake_;
         bool stopping_ = false;
     };
@@ -202,6 +206,9 @@ class TavrinForum : public plugin::simulation::Device,
     // Announces to the observer whether a terminal may take the robot; a failed send is
     // dropped, the link counts as up regardless.
     void sendRobotStatus(bool available);
+    // Whether a terminal may take the robot, as the observer was last told: no terminal
+    // is served and none holds it.
+    bool robotFree();
     void setLinkFlags(bool deviceConnected, bool observerConnected);
     void setLinkReady(bool ready);
 
@@ -297,12 +304,16 @@ class TavrinForum : public plugin::simulation::Device,
 
     CommandPulse commandPulse_;
 
-    std::mutex linkMutex_;  // guards the four link flags, which change together, and linkReady_
+    // Guards the four link flags, which change together, linkReady_ and the link's times.
+    std::mutex linkMutex_;
     bool linkReady_ = false;  // connectDevice() opened the servers; cleared by a disconnect
     bool deviceConnected_ = false;
     bool observerConnected_ = false;
     bool terminalConnected_ = false;
     bool linkFlagsChanged_ = false;
+    std::chrono::steady_clock::time_point linkUpSince_;  // when the link was last announced
+    // Where the reconnect wait under way ends; kept across links too brief to count.
+    std::optional<std::chrono::steady_clock::time_point> reconnectDeadline_;
 
     OdometryCorrector odometry_;
 

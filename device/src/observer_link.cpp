@@ -10,8 +10,12 @@
 #include "velk/net/udp/updater.h"
 
 namespace {
+using Clock = std::chrono::steady_clock;
 // How long a failed connect waits before the host hears that the device is disconnected.
 constexpr unsigned long ConnectFailedDelayMs = 100;
+// A link that breaks within this time of coming up did not really come back: an observer
+// that accepts and drops every connection must not keep the reconnect wait from ending.
+constexpr std::chrono::seconds BriefLink{1};
 }  // namespace
 
 void TavrinForum::connectDevice() {
@@ -48,14 +52,15 @@ void TavrinForum::connectDevice() {
         throw;
     }
     setLinkReady(true);
-    // Posted without the setup mutex held: posting waits while the queue is full.
     setup.unlock();
-    events_.postEvent(LinkUpEvent, Variant());
+    events_.postState(velk::net::tcp::LinkStateChannel, LinkUpEvent, Variant());
 }
 
 void TavrinForum::setLinkReady(bool ready) {
     std::lock_guard<std::mutex> lock(linkMutex_);
     linkReady_ = ready;
+    // A new connect, or a disconnect, begins any later reconnect wait afresh.
+    reconnectDeadline_.reset();
 }
 
 void TavrinForum::readRobotConfiguration() {
@@ -166,26 +171,44 @@ void TavrinForum::linkUp() {
     {
         std::lock_guard<std::mutex> lock(linkMutex_);
         // Nothing to announce for a connect still opening its servers or abandoned, a
-        // disconnected device, a link that went down again, or one announced already.
-        if (!linkReady_ || observerConnected_ || !observerSession_->isConnected()) return;
+        // disconnected device, or a link announced already.
+        if (!linkReady_ || observerConnected_) return;
         deviceConnected_ = true;
         observerConnected_ = true;
         linkFlagsChanged_ = true;
+        linkUpSince_ = Clock::now();
     }
     reconnectWait_.stop();
     logMessage("Connected to observerd: " + observerAddress());
     connected();
-    sendRobotStatus(true);
+    sendRobotStatus(robotFree());
+    // A link that broke before the servers were open reported its loss while nothing was
+    // announced yet: the host learns of it now, and the wait for the link begins.
+    if (!observerSession_->isConnected()) linkLost();
+}
+
+bool TavrinForum::robotFree() {
+    {
+        std::lock_guard<std::mutex> lock(linkMutex_);
+        if (terminalConnected_) return false;
+    }
+    return isAvailable();
 }
 
 void TavrinForum::linkLost() {
+    const auto now = Clock::now();
+    std::optional<Clock::time_point> carriedDeadline;
     {
         std::lock_guard<std::mutex> lock(linkMutex_);
         // A loss reported after the device disconnected, by its own disconnect or a failed
-        // connect, is no news.
-        if (!deviceConnected_) return;
+        // connect, or one handled already, is no news.
+        if (!deviceConnected_ || !observerConnected_) return;
         observerConnected_ = false;
         linkFlagsChanged_ = true;
+        // The wait a brief link interrupted goes on to its deadline; after a link that
+        // held, a new wait begins.
+        if (now - linkUpSince_ >= BriefLink) reconnectDeadline_.reset();
+        carriedDeadline = reconnectDeadline_;
     }
     {
         std::lock_guard<std::mutex> lock(disconnectMutex_);
@@ -193,7 +216,12 @@ void TavrinForum::linkLost() {
     }
     const int timeoutSeconds = readConfigVariable("ZezovizorReconnectTimeout").toInt();
     if (timeoutSeconds > 0) {
-        reconnectWait_.setWaitTime(std::chrono::seconds(timeoutSeconds));
+        const auto deadline = carriedDeadline.value_or(now + std::chrono::seconds(timeoutSeconds));
+        {
+            std::lock_guard<std::mutex> lock(linkMutex_);
+            reconnectDeadline_ = deadline;
+        }
+        reconnectWait_.setDeadline(deadline);
         reconnectWait_.start();
     }
     logMessage("Lost connection to observerd! Waiting for reconnect.");

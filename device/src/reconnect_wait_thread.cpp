@@ -4,9 +4,9 @@ TavrinForum::ReconnectWaitThread::~ReconnectWaitThread() {
     stop();
 }
 
-void TavrinForum::ReconnectWaitThread::setWaitTime(std::chrono::milliseconds waitTime) {
+void TavrinForum::ReconnectWaitThread::setDeadline(std::chrono::steady_clock::time_point deadline) {
     std::lock_guard<std::mutex> lock(mutex_);
-    waitTime_ = waitTime;
+    deadline_ = deadline;
 }
 
 void TavrinForum::ReconnectWaitThread::stop() {
@@ -21,12 +21,10 @@ void TavrinForum::ReconnectWaitThread::stop() {
 }
 
 void TavrinForum::ReconnectWaitThread::run() {
-    // Counted in 64-bit milliseconds: the longest timeout the configuration allows,
-    // 2147483647 s, still lies far inside the clock's range.
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        const auto deadline = std::chrono::steady_clock::now() + waitTime_;
-        if (wake_.wait_until(lock, deadline, [this] { return stopping_; })) return;
+        if (wake_.wait_until(lock, deadline_, [this] { return stopping_; })) return;
     }
-    device_.events_.postEvent(ReconnectWaitOverEvent, Variant());
+    // Never blocks: the event thread joins this thread when the link comes back.
+    device_.events_.postState(ReconnectWaitChannel, ReconnectWaitOverEvent, Variant());
 }

@@ -4,6 +4,7 @@
 
 #include <future>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -149,3 +150,97 @@ TEST_F(EventQueueTest, StopsAtOnceWhenNeverStartedAndDeliversAgainAfterARestart)
 }
 
 }  // namespace
+
+TEST_F(EventQueueTest, AStatePostReturnsAtOnceWhileTheQueueIsFull) {
+    Gate inCallback;
+    Gate release;
+    queue.registerEvent(10, [&](const Variant&) {
+        inCallback.open();
+        release.wait();
+    });
+    queue.registerEvent(11, calls.recorder("state"));
+    queue.start();
+    queue.postEvent(10, Variant(0));
+    ASSERT_TRUE(inCallback.wait());
+    for (int i = 1; i <= 10; ++i) queue.postEvent(10, Variant(i));
+
+    // As a thread that the held callback might be joining would post.
+    auto statePost = std::async(std::launch::async, [&] { queue.postState(1, 11, Variant(7)); });
+    EXPECT_EQ(statePost.wait_for(2s), std::future_status::ready);
+
+    release.open();
+    queue.stop();
+    EXPECT_EQ(calls.list(), (std::vector<std::string>{"state:7"}));
+}
+
+namespace {
+
+constexpr int Up = 10;
+constexpr int Down = 11;
+constexpr int Over = 12;
+constexpr int Plain = 20;
+
+// One post: on a channel with postState(), or without one with postEvent().
+struct Post {
+    std::optional<int> channel;
+    int id;
+    int payload;
+};
+
+struct StatePosts {
+    const char* name;
+    std::vector<Post> posts;
+    std::vector<std::string> delivered;
+};
+
+class StateChannel : public EventQueueTest, public ::testing::WithParamInterface<StatePosts> {};
+
+}  // namespace
+
+// Everything is posted while the delivery thread is held, as when a link flaps faster than
+// its events are handled.
+TEST_P(StateChannel, DeliversOnlyTheChangesNotSeenYetInOrder) {
+    Gate inCallback;
+    Gate release;
+    queue.registerEvent(30, [&](const Variant&) {
+        inCallback.open();
+        release.wait();
+    });
+    queue.registerEvent(Up, calls.recorder("up"));
+    queue.registerEvent(Down, calls.recorder("down"));
+    queue.registerEvent(Over, calls.recorder("over"));
+    queue.registerEvent(Plain, calls.recorder("plain"));
+    queue.start();
+    queue.postEvent(30, Variant());
+    ASSERT_TRUE(inCallback.wait());
+
+    for (const Post& post : GetParam().posts) {
+        if (post.channel)
+            queue.postState(*post.channel, post.id, Variant(post.payload));
+        else
+            queue.postEvent(post.id, Variant(post.payload));
+    }
+    release.open();
+    queue.stop();
+    EXPECT_EQ(calls.list(), GetParam().delivered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flapping, StateChannel,
+    ::testing::Values(
+        StatePosts{"ARepeatKeepsOneEventWithTheLatestPayload",
+                   {{1, Up, 1}, {1, Up, 2}},
+                   {"up:2"}},
+        StatePosts{"AChangeBackCancelsTheChangeBeforeIt",
+                   {{1, Up, 1}, {1, Down, 2}, {1, Up, 3}},
+                   {"up:3"}},
+        StatePosts{"ManyChangesLeaveAtMostTwo",
+                   {{1, Up, 1}, {1, Down, 2}, {1, Up, 3}, {1, Down, 4}, {1, Up, 5}, {1, Down, 6}},
+                   {"up:5", "down:6"}},
+        StatePosts{"AStateEventKeepsItsPlaceAmongOtherEvents",
+                   {{{}, Plain, 1}, {1, Up, 2}, {{}, Plain, 3}, {1, Down, 4}, {1, Up, 5}},
+                   {"plain:1", "up:5", "plain:3"}},
+        StatePosts{"ChannelsCoalesceApart",
+                   {{1, Up, 1}, {2, Over, 2}, {2, Over, 3}, {1, Down, 4}, {2, Over, 5}},
+                   {"up:1", "over:5", "down:4"}}),
+    [](const auto& info) { return std::string(info.param.name); });

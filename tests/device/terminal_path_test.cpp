@@ -249,7 +249,8 @@ TEST_F(TerminalPath, AReleasedRobotIsFreeOnceTheSessionsTakeoverWaitEnds) {
     EXPECT_EQ(next.receive(End), message(R"(<Reply id="3"><Status>ok</Status></Reply>)"));
 }
 
-TEST_F(TerminalPath, ALinkThatComesBackAnnouncesTheRobotAvailableEvenWhileATerminalIsOn) {
+// The observer must not offer the robot of a terminal that is on to anyone else.
+TEST_F(TerminalPath, ALinkThatComesBackAnnouncesTheRobotTakenWhileATerminalIsOn) {
     PeerSocket terminal = PeerSocket::connectTo(commandPort_);
     const auto taken = nextAnnouncement(*observerLink_);
     ASSERT_TRUE(taken);
@@ -260,7 +261,7 @@ TEST_F(TerminalPath, ALinkThatComesBackAnnouncesTheRobotAvailableEvenWhileATermi
     ASSERT_TRUE(back);
     const auto again = nextAnnouncement(*back);
     ASSERT_TRUE(again);
-    EXPECT_EQ(again->available, "1");
+    EXPECT_EQ(again->available, "0");
 }
 
 TEST_F(TerminalPath, ATerminalsMapDestinationIsRemovedAsItWasAdded) {

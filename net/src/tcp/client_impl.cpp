@@ -1,5 +1,6 @@
 #include "velk/net/tcp/client_impl.h"
 
+#include <algorithm>
 #include <boost/asio/connect.hpp>
 #include <boost/make_shared.hpp>
 #include <exception>
@@ -13,11 +14,15 @@ namespace velk::net::tcp {
 namespace {
 // Each connect attempt, the first and every reconnect, is given this long.
 constexpr std::chrono::milliseconds AttemptTimeout{2000};
-// Pause after a refused attempt, a failed resolution or a session callback that threw
-// (a failure that repeats must not spin); a timed-out attempt is retried at once, having
-// waited already, and so is a connection that broke.
+// Pause after a refused attempt, a failed resolution, a session callback that threw or a
+// connection that broke within BriefLink of coming up (a failure that repeats must not
+// spin, nor must a peer that accepts and drops every connection); a timed-out attempt is
+// retried at once, having waited already, and so is a connection that held.
 constexpr std::chrono::milliseconds RetryDelay{400};
 constexpr std::chrono::milliseconds NoDelay{0};
+constexpr std::chrono::seconds BriefLink{1};
+// Whatever happens, attempts start at least this far apart: at most five a second.
+constexpr std::chrono::milliseconds AttemptSpacing{200};
 }  // namespace
 
 // One connect attempt with its time limit; whichever of the two completes first settles
@@ -117,6 +122,7 @@ boost::asio::ip::tcp::endpoint ClientImpl::resolve() {
 }
 
 void ClientImpl::startAttempt() {
+    lastAttemptAt_ = Clock::now();
     const auto endpoint = resolve();
     auto attempt = boost::make_shared<Attempt>(*io_);
     attempt_ = attempt;
@@ -168,6 +174,7 @@ void ClientImpl::connected(Session::Socket socket) {
         return;
     }
     session_->attach(connection);
+    connectedAt_ = Clock::now();
     if (const auto failure = guardedCallback([this] { session_->stateChanged(Connected); })) {
         disconnected(*failure, RetryDelay);
         return;
@@ -190,7 +197,7 @@ void ClientImpl::received(const boost::shared_ptr<Connection>& connection,
     if (error) {
         const std::string reason = "read failed: " + error.message();
         guardedCallback([&] { session_->error(reason); });
-        disconnected(reason, NoDelay);
+        disconnected(reason, Clock::now() - connectedAt_ < BriefLink ? RetryDelay : NoDelay);
         return;
     }
     if (const auto failure =
@@ -209,7 +216,7 @@ void ClientImpl::disconnected(const std::string& reason, Milliseconds retryAfter
 void ClientImpl::breakUp(Milliseconds retryAfter) {
     if (destroying_ || closing_) return;
     if (const auto connection = session_->detach()) connection->closeSocket();
-    retryTimer_->expires_after(retryAfter);
+    retryTimer_->expires_at(std::max(Clock::now() + retryAfter, lastAttemptAt_ + AttemptSpacing));
     retryTimer_->async_wait([this](const boost::system::error_code& error) {
         if (!error && !closing_) reconnect();
     });

@@ -39,11 +39,12 @@ void TCPIntSession::connectionStateChanged(ConnectionState state) {
     switch (state) {
         case Connected:
         case Reconnected:
-            owner_.eventQueue().postEvent(LinkUpEvent, core::variant::Variant());
+            owner_.eventQueue().postState(LinkStateChannel, LinkUpEvent, core::variant::Variant());
             break;
         case Disconnected:
         case ConnectionLost:
-            owner_.eventQueue().postEvent(LinkLostEvent, core::variant::Variant());
+            owner_.eventQueue().postState(LinkStateChannel, LinkLostEvent,
+                                          core::variant::Variant());
             break;
     }
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fake_peers.h"
+#include "flapping_observer.h"
 #include "log_capture.h"
 #include "recording_session.h"
 #include "velk/core/exception.h"
@@ -280,6 +281,19 @@ TEST_F(ClientTest, AReconnectAttemptThatTimesOutIsRetriedAtOnce) {
     EXPECT_LT(Clock::now() - ended, 200ms);
     EXPECT_GE(ended - started, 1500ms);  // the attempt was given its time
     EXPECT_NE(next, first);
+}
+
+// A peer that accepts and closes every connection, as a service does while it starts or
+// shuts down: the client keeps trying, at a pace both machines bear.
+TEST_F(ClientTest, APeerThatClosesEveryConnectionAtOnceIsRetriedEvery400Ms) {
+    FlappingObserver peer(FlappingObserver::Behaviour::AcceptAndClose);
+    clientTo("127.0.0.1", peer.port()).connect();
+    ASSERT_TRUE(waitFor([&] { return peer.acceptedAt().size() >= 6; }, 5s))
+        << "the client gave up; connections: " << peer.acceptedAt().size();
+    const auto accepted = peer.acceptedAt();
+    for (std::size_t i = 1; i < accepted.size(); ++i)
+        EXPECT_GE(accepted[i] - accepted[i - 1], 380ms) << "between connections " << i << " and "
+                                                        << i + 1;
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 // on the client's own thread. connect() blocks until the first connection is up or has
 // failed (at most 2 s); close() blocks until the client thread has ended. The client
 // thread runs every socket operation and every session callback; between attempts and
-// while connected it sleeps in its I/O service, it never polls. A session callback that
+// while connected it sleeps in its I/O service, it never polls. Attempts start at most
+// five a second, 400 ms after a refusal or after a link that broke within a second. A session callback that
 // throws is logged and ends its connection, as a broken one: the session sees
 // Disconnected and the client reconnects.
 // Ownership: the client owns its I/O service, thread and sockets and shares the session;
@@ -58,6 +59,7 @@ class ClientImpl : public core::Thread {
     struct Attempt;
     enum class FirstConnect { Idle, Pending, Succeeded, Failed };
     using Milliseconds = std::chrono::milliseconds;
+    using Clock = std::chrono::steady_clock;
 
     boost::asio::ip::tcp::endpoint resolve();
     void startAttempt();
@@ -90,6 +92,10 @@ class ClientImpl : public core::Thread {
     std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work_;
     std::unique_ptr<boost::asio::steady_timer> retryTimer_;
     boost::shared_ptr<Attempt> attempt_;  // the latest connect attempt
+    // The client thread's only (connect() sets them before that runs): they pace the
+    // attempts.
+    Clock::time_point lastAttemptAt_;
+    Clock::time_point connectedAt_;
     std::atomic<bool> destroying_{false};
 };
 

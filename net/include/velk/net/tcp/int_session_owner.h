@@ -21,11 +21,15 @@ enum LinkEvent {
     LinkUpEvent = 10,    // the link to the observer came up, or came back
     LinkLostEvent = 11,  // the link ended or broke
 };
+// The event-queue channel of the link events: they report the link's state, so a link
+// that flaps faster than the device handles its events leaves only the latest changes.
+constexpr int LinkStateChannel = 1;
 
 class IntSessionOwner {
   public:
-    // The device's event queue, where link events go. Posting blocks while the queue is
-    // full, which slows the client's thread down to the pace of delivery.
+    // The device's event queue, where the session posts link events with postState() on
+    // LinkStateChannel. Never with postEvent(): the device's event thread waits for the
+    // client's thread when it closes the link, so that thread must never wait for it.
     virtual core::EventQueue& eventQueue() = 0;
     // The robot the device drives, as read when it connected.
     virtual std::int32_t robotId() const = 0;
