@@ -3,8 +3,9 @@
 // 10.A.B.C+1, the namespace's end 10.A.B.C+2 (a /30 taken from the process id, so that
 // tests running side by side never share one). A peer whose sockets live in the namespace
 // is another host to the device; cutting the namespace's end of the pair makes it vanish
-// without a word, as a pulled cable or a sleeping laptop does. Loopback could not show
-// that: there the kernel itself answers for a peer process that stopped.
+// without a word, as a pulled cable or a sleeping laptop does; taking this end down for a
+// while and up again is a stall, as Wi-Fi roaming makes one. Loopback could not show
+// either: there the kernel itself answers for a peer process that stopped.
 //
 // Needs root and iproute2; create() says why when it cannot make one.
 // Threads: the test's; insideNamespace runs its work on a thread of its own.
@@ -13,6 +14,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -70,6 +72,14 @@ class VethNetwork {
 
     // The namespace's end goes down: nothing it sent arrives any more, nothing reaches it.
     bool cutPeer() { return run("ip -n " + name_ + " link set " + peerLink_ + " down"); }
+
+    // This end goes down for `length`, then up again: nothing passes meanwhile, and the
+    // sockets at both ends stay as they were. Blocks for `length`.
+    bool stall(std::chrono::seconds length) {
+        const bool down = run("ip link set " + hostLink_ + " down");
+        if (down) std::this_thread::sleep_for(length);
+        return run("ip link set " + hostLink_ + " up") && down;
+    }
 
   private:
     VethNetwork() {
