@@ -27,6 +27,12 @@ int exitStatus(int status) {
 ChildProcess::ChildProcess(std::string name, const std::vector<std::string>& args, LineBoard& board,
                            const std::string& errorLog)
     : name_(std::move(name)), board_(board) {
+    // Built before fork(): the child may make only async-signal-safe calls, and allocating
+    // is none (another thread may have held the allocator's lock at the fork).
+    std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
     int in[2], out[2];
     makePipe(in);
     makePipe(out);
@@ -51,9 +57,6 @@ ChildProcess::ChildProcess(std::string name, const std::vector<std::string>& arg
         dup2(in[0], 0);
         dup2(out[1], 1);
         if (error >= 0) dup2(error, 2);
-        std::vector<char*> argv;
-        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
         execv(argv[0], argv.data());
         _exit(127);
     }

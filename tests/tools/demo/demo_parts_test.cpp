@@ -40,6 +40,22 @@ TEST(ChildProcess, ItsLinesArriveInOrderThenItsEnd) {
     EXPECT_EQ(child.waitExit(5s), 0);
 }
 
+TEST(ChildProcess, ALongCommandLineArrivesWhole) {
+    std::vector<std::string> given;
+    for (int i = 0; i < 2000; ++i) given.push_back("argument " + std::to_string(i));
+    given[7] = "";
+    given[1999] = std::string(4000, 'x');
+    std::vector<std::string> args{"/bin/sh", "-c", R"(printf '%s\n' "$@")", "sh"};
+    args.insert(args.end(), given.begin(), given.end());
+    LineBoard board;
+    ChildProcess child("printf", args, board);
+    std::vector<std::string> received;
+    for (const Line& line : linesUntilEnded(board))
+        if (!line.ended) received.push_back(line.text);
+    EXPECT_EQ(received, given);
+    EXPECT_EQ(child.waitExit(5s), 0);
+}
+
 TEST(ChildProcess, StopEndsAProgramThatWaitsAndKillsOneThatIgnoresTheRequest) {
     LineBoard board;
     ChildProcess polite("sleep", {"/bin/sleep", "600"}, board);

@@ -1,7 +1,7 @@
 // The observer between real sockets on 127.0.0.1, against a fake device: the device links,
-// announces its robot with a map port, gets the camera's maps there, moves its robot with
-// its status text, and survives whatever garbage arrives; a recorded run plays back the
-// same maps.
+// announces its robot with a map port, gets the camera's maps there, and moves its robot with
+// its status text; a link that sends what no device sends, or nothing at all, is dropped
+// without holding up the others; a recorded run plays back the same maps.
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -16,7 +16,6 @@
 
 #include "datagram_peer.h"
 #include "fake_peers.h"
-#include "log_capture.h"
 #include "tavrin/observer/observer.h"
 #include "tavrin/observer/scenario.h"
 #include "velk/core/xml_text.h"
@@ -84,6 +83,13 @@ class FakeDevice {
     std::optional<std::string> nextDatagram(std::chrono::milliseconds timeout = 5s) {
         return maps_.receive(timeout);
     }
+    // True when the maps stop: those already on their way are drained, for a bounded time.
+    bool mapsEnd() {
+        const auto drainUntil = std::chrono::steady_clock::now() + 1s;
+        while (std::chrono::steady_clock::now() < drainUntil && maps_.receive(100ms)) {
+        }
+        return maps_.quietFor(300ms);
+    }
     MapPtr nextMap() {
         const auto datagram = nextDatagram();
         if (!datagram) {
@@ -146,6 +152,8 @@ ObserverOptions loopbackOptions() {
     options.port = 0;
     options.statusBase = 0;
     options.rate = 50;
+    // Short, so that the deadline's own test takes about a second.
+    options.announceDeadline = 1s;
     return options;
 }
 
@@ -196,6 +204,13 @@ TEST_F(ObserverService, AnAnnouncedDeviceGetsMapsItsReaderReadsBackWithTheRobot)
     device.announce(0, false);
     EXPECT_TRUE(lines_.await("robot 0: taken by a terminal")) << lines_.all();
     EXPECT_TRUE(device.nextMap());
+
+    // One with another map port moves the maps there.
+    DatagramPeer newMaps;
+    device.link().send(robotStatus(0, true, newMaps.port(), 9));
+    ASSERT_TRUE(lines_.await("maps to port " + std::to_string(newMaps.port()))) << lines_.all();
+    EXPECT_TRUE(newMaps.receive());
+    EXPECT_TRUE(device.mapsEnd());
 }
 
 TEST_F(ObserverService, AForwardSpeedInTheStatusMovesTheRobotInTheFollowingMaps) {
@@ -219,24 +234,80 @@ TEST_F(ObserverService, AForwardSpeedInTheStatusMovesTheRobotInTheFollowingMaps)
     EXPECT_TRUE(still);
 }
 
-TEST_F(ObserverService, GarbageOnTheLinkAndTheStatusPortIsDroppedAndBothKeepWorking) {
-    LogCapture transportLog;
+// What a device never sends on its link, and the reason the observer gives for dropping it.
+struct BadMessage {
+    const char* name;
+    std::string bytes;
+    std::string why;
+};
+
+class DroppedLink : public ObserverService, public ::testing::WithParamInterface<BadMessage> {};
+
+TEST_P(DroppedLink, IsClosedByTheObserverAndItsMapsEnd) {
     FakeDevice& device = announcedDevice();
-    PeerSocket& link = device.link();
+    ASSERT_TRUE(device.nextMap());
+    try {
+        device.link().send(GetParam().bytes);
+    } catch (const boost::system::system_error&) {
+        // Closed before the last bytes went out: the drop came early, which is no fault.
+    }
+    EXPECT_TRUE(lines_.await(" dropped: " + GetParam().why)) << lines_.all();
+    EXPECT_TRUE(device.link().closedByPeer(2s));
+    EXPECT_TRUE(device.mapsEnd());
+    // Dropped once, with its reason, and not reported lost as well.
+    EXPECT_EQ(lines_.count(" dropped: "), 1u) << lines_.all();
+    EXPECT_EQ(lines_.count(" lost"), 0u) << lines_.all();
+}
 
-    link.send(std::string("\x00\x01\xff not xml", 12) + End);
-    link.send(framed(R"(<Command id="1"><Stop /></Command>)"));
-    link.send(framed(R"(<InternalCommand id="2"><Hello /></InternalCommand>)"));
-    link.send(robotStatus(0, true, 0, 3));
-    link.send(std::string(300000, '<'));  // beyond the framing limit, never terminated
-    link.send(End);
-    EXPECT_TRUE(lines_.await("dropped a Stop command")) << lines_.all();
-    EXPECT_TRUE(lines_.await("dropped unknown internal command Hello")) << lines_.all();
-    EXPECT_TRUE(lines_.await("dropped RobotStatus with map port \"0\"")) << lines_.all();
-    // What is not a message at all is the transport's to report.
-    EXPECT_TRUE(waitFor([&] { return !transportLog.linesWith("command too long").empty(); }));
-    EXPECT_FALSE(transportLog.linesWith("wrong command format received").empty());
+INSTANTIATE_TEST_SUITE_P(
+    Messages, DroppedLink,
+    ::testing::Values(
+        BadMessage{"NotXml", std::string("\x00\x01\xff not xml", 12) + End,
+                   "wrong command format received"},
+        // Beyond the framing limit and never terminated.
+        BadMessage{"TooLong", std::string(300000, '<'), "command too long"},
+        BadMessage{"Command", framed(R"(<Command id="1"><Stop /></Command>)"),
+                   "a Stop command; devices only announce"},
+        BadMessage{"OtherMessage", framed("<Map />"), "a Map message; devices only announce"},
+        BadMessage{"EmptyInternalCommand", framed(R"(<InternalCommand id="2" />)"),
+                   "an InternalCommand without a command"},
+        BadMessage{"OtherInternalCommand",
+                   framed(R"(<InternalCommand id="2"><Hello /></InternalCommand>)"),
+                   "unknown internal command Hello"},
+        BadMessage{"UnreadableAnnouncement", robotStatus(0, true, 0, 3),
+                   "RobotStatus with map port \"0\""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
+// Links that never announce a robot hold nothing a device needs: a device that links after a
+// dozen of them is served at once, and each silent link is dropped when its announce
+// deadline runs out while the device's link stays.
+TEST_F(ObserverService, SilentLinksNeitherStarveADeviceNorOutliveTheirDeadline) {
+    constexpr std::size_t Silent = 12;
+    const auto opened = std::chrono::steady_clock::now();
+    std::vector<PeerSocket> silent;
+    for (std::size_t i = 0; i < Silent; ++i)
+        silent.push_back(PeerSocket::connectTo(observer_.linkPort()));
+    ASSERT_TRUE(waitFor([&] { return lines_.count(" connected") == Silent; })) << lines_.all();
+
+    FakeDevice& device = announcedDevice();
+    ASSERT_TRUE(device.nextMap());
+    // Served while every silent link was still open, not because their deadline freed it.
+    EXPECT_EQ(lines_.count(" dropped: "), 0u) << lines_.all();
+
+    for (auto& link : silent) EXPECT_TRUE(link.closedByPeer(3s));
+    const auto closed = std::chrono::steady_clock::now() - opened;
+    EXPECT_GE(closed, 1s);
+    EXPECT_LT(closed, 3s);
+    // Each said so; the device's link stays, and so do its maps.
+    EXPECT_TRUE(waitFor([&] {
+        return lines_.count(" dropped: no robot announced within 1 s") == Silent;
+    })) << lines_.all();
+    EXPECT_EQ(lines_.count(" dropped: "), Silent);
+    EXPECT_TRUE(device.nextMap());
+}
+
+TEST_F(ObserverService, GarbageOnTheStatusPortIsDroppedAndItKeepsWorking) {
+    FakeDevice& device = announcedDevice();
     const std::uint16_t status = observer_.statusPort(0);
     statusSender_.sendTo(status, "garbage");
     statusSender_.sendTo(status, statusText(1, 1000));
@@ -244,23 +315,9 @@ TEST_F(ObserverService, GarbageOnTheLinkAndTheStatusPortIsDroppedAndBothKeepWork
     statusSender_.sendTo(status, std::string(60000, '\xff'));
     EXPECT_TRUE(waitFor([&] { return lines_.count("status 0: dropped") >= 4; })) << lines_.all();
 
-    // The link still reads announcements: maps move to a new port.
-    DatagramPeer newMaps;
-    link.send(robotStatus(0, true, newMaps.port(), 4));
-    ASSERT_TRUE(lines_.await("maps to port " + std::to_string(newMaps.port()))) << lines_.all();
-    const auto datagram = newMaps.receive();
-    ASSERT_TRUE(datagram);
     // The status port still reads velocities.
     statusSender_.sendTo(status, statusText(0, 1000));
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    bool moved = false;
-    while (!moved && std::chrono::steady_clock::now() < deadline) {
-        if (const auto next = newMaps.receive(200ms)) {
-            const auto pose = robotIn(readMap(*next), 0);
-            moved = pose && pose->y > 450;
-        }
-    }
-    EXPECT_TRUE(moved);
+    EXPECT_TRUE(device.awaitRobot(0, [](const PlanarPose& pose) { return pose.y > 450; }));
     // The status of robot 1 on robot 0's port did not move robot 0 sideways or otherwise.
     EXPECT_EQ(lines_.count("status of robot 1 on the port of robot 0"), 1u) << lines_.all();
 }
@@ -270,11 +327,7 @@ TEST_F(ObserverService, ALostLinkEndsItsMaps) {
     ASSERT_TRUE(device.nextMap());
     device.link().drop();
     ASSERT_TRUE(lines_.await("lost")) << lines_.all();
-    // Maps already on their way are drained, for a bounded time.
-    const auto drainUntil = std::chrono::steady_clock::now() + 1s;
-    while (std::chrono::steady_clock::now() < drainUntil && device.maps().receive(100ms)) {
-    }
-    EXPECT_TRUE(device.maps().quietFor(300ms));
+    EXPECT_TRUE(device.mapsEnd());
 }
 
 struct PortInUse {

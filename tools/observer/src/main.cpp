@@ -6,7 +6,6 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -158,13 +157,9 @@ int main(int argc, char** argv) {
         std::cout << line << std::endl;
     };
 
-    // The transport's own diagnostics (a malformed message on a link, say) go to standard
-    // error. Its workers say "wait aborted" as they end, which on shutdown is no news.
-    static std::atomic<bool> stopping{false};
-    velk::core::Log::singleton().setSink([](const std::string& line) {
-        if (stopping && line == "wait aborted") return;
-        std::cerr << "net: " << line << std::endl;
-    });
+    // The transport's own diagnostics (a socket option refused, say) go to standard error.
+    velk::core::Log::singleton().setSink(
+        [](const std::string& line) { std::cerr << "net: " << line << std::endl; });
 
     try {
         std::optional<Observer> observer;
@@ -181,7 +176,6 @@ int main(int argc, char** argv) {
         sigwait(&signals, &signal);
         print(std::string("observer: ") + (signal == SIGINT ? "SIGINT" : "SIGTERM") +
               ", stopping");
-        stopping = true;
         observer->stop();
     } catch (const std::exception& error) {
         std::cerr << "tavrin-observer: " << error.what() << "\n";

@@ -33,6 +33,8 @@ Observer::Observer(const ObserverOptions& options, std::optional<World> world,
       recording_(std::move(recording)) {
     if (!(options_.rate > 0) || options_.rate > 1000)
         throw ObserverError("the map rate must be above 0 and at most 1000 per second");
+    if (options_.announceDeadline <= std::chrono::milliseconds::zero())
+        throw ObserverError("the announce deadline must be above 0");
 }
 
 Observer::~Observer() { stop(); }
@@ -74,7 +76,8 @@ void Observer::start() {
         startedAt_ = std::chrono::steady_clock::now();
         clock_ = std::thread([this] { world_ ? simulate() : replay(); });
         // Last, so that a device that links finds everything else running.
-        linkServer_ = std::make_unique<LinkServer>(options_.port, static_cast<LinkListener&>(*this));
+        linkServer_ = std::make_unique<LinkServer>(options_.port, options_.announceDeadline,
+                                                   static_cast<LinkListener&>(*this));
         try {
             linkServer_->open();
         } catch (const std::exception& error) {
@@ -118,12 +121,6 @@ std::uint16_t Observer::statusPort(int robot) const {
     return statusReceivers_[robot]->localPort();
 }
 
-std::string Observer::linkName(std::uint64_t link) {
-    std::lock_guard<std::mutex> lock(linkMutex_);
-    const auto found = links_.find(link);
-    return found == links_.end() ? "link " + std::to_string(link) : endpointText(found->second);
-}
-
 void Observer::linkUp(std::uint64_t link, const Endpoint& peer) {
     {
         std::lock_guard<std::mutex> lock(linkMutex_);
@@ -132,29 +129,17 @@ void Observer::linkUp(std::uint64_t link, const Endpoint& peer) {
     log_("link: " + endpointText(peer) + " connected");
 }
 
-void Observer::linkDown(std::uint64_t link) {
-    const std::string name = linkName(link);
-    mapSender_->removeLink(link);
-    {
-        std::lock_guard<std::mutex> lock(linkMutex_);
-        links_.erase(link);
-    }
-    log_("link: " + name + " lost");
-}
+void Observer::linkDown(std::uint64_t link) { log_("link: " + forget(link) + " lost"); }
 
 void Observer::announced(std::uint64_t link, const Announcement& announcement) {
     Endpoint peer;
     {
         std::lock_guard<std::mutex> lock(linkMutex_);
-        peer = links_[link];
+        peer = links_.at(link);
     }
     const std::string robot = "robot " + std::to_string(announcement.robot) + ": ";
     const std::string availability =
         announcement.available ? "available" : "taken by a terminal";
-    if (peer.address().is_unspecified()) {
-        log_(robot + availability + ", but its link has no address: no maps");
-        return;
-    }
     bool known = true;
     if (world_) {
         std::lock_guard<std::mutex> lock(worldMutex_);
@@ -172,7 +157,17 @@ void Observer::announced(std::uint64_t link, const Announcement& announcement) {
 }
 
 void Observer::dropped(std::uint64_t link, const std::string& why) {
-    log_("link: " + linkName(link) + ": dropped " + why);
+    log_("link: " + forget(link) + " dropped: " + why);
+}
+
+std::string Observer::forget(std::uint64_t link) {
+    mapSender_->removeLink(link);
+    std::lock_guard<std::mutex> lock(linkMutex_);
+    const auto found = links_.find(link);
+    if (found == links_.end()) return "link " + std::to_string(link);
+    const std::string name = endpointText(found->second);
+    links_.erase(found);
+    return name;
 }
 
 void Observer::velocityReceived(int robot, const Velocity& velocity) {

@@ -10,7 +10,7 @@
 // run shows the same motion per map as the run itself.
 //
 // Threads: construct, start(), stop() and destroy on one thread (main). Behind start() run
-// the link server's threads, one receiving thread per status port and the tick thread
+// the link server's I/O thread, one receiving thread per status port and the tick thread
 // (simulating) or the replay thread (replaying). The log callback is called on all of them,
 // one whole line at a time, and must be safe for that.
 // Lock order: the world lock and the link lock are never held together; the map sender's
@@ -60,6 +60,9 @@ struct ObserverOptions {
     double noiseSigma = 0;                         // camera noise, workspace units
     std::uint32_t seed = 0;
     std::string recordPath;  // empty: no recording
+    // A link that has not announced a robot this long after it was accepted is dropped.
+    // A device announces at once; the few seconds are room for a slow network.
+    std::chrono::milliseconds announceDeadline = std::chrono::seconds(3);
 };
 
 class Observer : private LinkListener {
@@ -89,7 +92,8 @@ class Observer : private LinkListener {
     void linkDown(std::uint64_t link) override;
     void announced(std::uint64_t link, const Announcement& announcement) override;
     void dropped(std::uint64_t link, const std::string& why) override;
-    std::string linkName(std::uint64_t link);
+    // Ends the link's maps and forgets it; its name for the log.
+    std::string forget(std::uint64_t link);
 
     void velocityReceived(int robot, const Velocity& velocity);
     void simulate();
