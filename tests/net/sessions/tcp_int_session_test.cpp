@@ -166,6 +166,8 @@ TEST_F(TCPIntSessionTest, EveryConnectionStateBecomesItsEvent) {
     for (const auto& [state, event] : cases) {
         session->stateChanged(state);
         expected.push_back(event);
+        // One at a time: a state repeated while its event is pending merges with it.
+        ASSERT_EQ(device.events(expected.size()), expected);
     }
     // A last event marks the end: nothing else was posted before it.
     session->stateChanged(velk::net::tcp::Connected);
