@@ -232,7 +232,7 @@ TEST_F(TerminalPath, StopPulsesStopAndLeavesThePathPublished) {
     EXPECT_EQ(input("path").value<PoseList>().size(), 2u);
 }
 
-TEST_F(TerminalPath, AReleasedRobotIsFreeOnceTheSessionsTakeoverWaitEnds) {
+TEST_F(TerminalPath, AReleasedRobotIsFreeAtOnce) {
     PeerSocket first = PeerSocket::connectTo(commandPort_);
     first.send(message(R"(<Command id="1"><AquireVandrel terminalId="1" /></Command>)"));
     ASSERT_FALSE(first.receive(End).empty());
@@ -241,8 +241,8 @@ TEST_F(TerminalPath, AReleasedRobotIsFreeOnceTheSessionsTakeoverWaitEnds) {
     first.send(message(R"(<Command id="2"><ReleaseVandrel /></Command>)"));
     EXPECT_TRUE(first.closedByPeer());
     ASSERT_TRUE(device_.output().waitForLines("log: Terminal 127.0.0.1 disconnected", 1, 6s));
-    EXPECT_GE(std::chrono::steady_clock::now() - released, 3900ms)
-        << "the session waited for a takeover first";
+    EXPECT_LT(std::chrono::steady_clock::now() - released, 1s)
+        << "a released session waits for no takeover";
 
     PeerSocket next = PeerSocket::connectTo(commandPort_);
     next.send(message(R"(<Command id="3"><AquireVandrel terminalId="2" /></Command>)"));

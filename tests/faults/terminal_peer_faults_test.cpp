@@ -1,21 +1,36 @@
 // Terminals that hold the robot and then misbehave: one that resets its connection frees
 // the robot once its session has waited for it in vain, and the next terminal gets it; one
-// that goes silent keeps its session while the device goes on cycling, adopting maps and
-// sending the silent terminal its maps.
+// that resets and comes back within that wait still has it; one that goes silent keeps its
+// session while the device goes on cycling, adopting maps and sending the silent terminal
+// its maps. A terminal that releases the robot frees it at once, and hears every answer it
+// was owed first.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "linked_device.h"
+#include "log_capture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using TerminalPeer = LinkedDevice;
+
+// Readable in a failure message, unlike a duration.
+long long milliseconds(Clock::duration duration) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(duration).count();
+}
+
+// The next terminal after a release comes from the releasing terminal's own address, or
+// from another one.
+class TerminalRelease : public LinkedDevice, public ::testing::WithParamInterface<const char*> {};
 
 }  // namespace
 
@@ -56,4 +71,71 @@ TEST_F(TerminalPeer, ASilentTerminalKeepsItsSessionWhileTheDeviceGoesOn) {
     EXPECT_EQ(owner.receive(End), okReply(3));
     EXPECT_TRUE(cycleUntil("terminal_connected", Variant(true)));
     EXPECT_EQ(linesStartingWith("log: Terminal 127.0.0.1 disconnected"), 0u);
+}
+
+TEST_P(TerminalRelease, FreesTheRobotAtOnceForTheNextTerminal) {
+    PeerSocket owner = acquireRobot();
+    const auto taken = nextAnnouncement(*link_);
+    ASSERT_TRUE(taken);
+    ASSERT_EQ(taken->available, "0");
+    // The observer hears of the free robot while the next terminal is busy acquiring it
+    // (and of it taken again right after, perhaps in the same read).
+    auto freed = std::async(std::launch::async, [&] {
+        const bool announced =
+            link_->receive(R"(available="1")").find(R"(available="1")") != std::string::npos;
+        return std::make_pair(announced, Clock::now());
+    });
+
+    const auto released = Clock::now();
+    owner.send(command(2, "<ReleaseRobot />"));
+    PeerSocket next = PeerSocket::connectTo(commandPort_, GetParam());
+    next.send(command(3, R"(<AquireVandrel terminalId="2" />)"));
+    EXPECT_EQ(next.receive(End), okReply(3));
+    const auto answeredAfter = Clock::now() - released;
+    const auto [announced, announcedAt] = freed.get();
+
+    ASSERT_TRUE(announced);
+    EXPECT_LT(milliseconds(announcedAt - released), 100);
+    EXPECT_LT(milliseconds(answeredAfter), 200);
+    EXPECT_TRUE(owner.closedByPeer());
+    EXPECT_TRUE(output().waitForLines("log: Terminal id is 2"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, TerminalRelease, ::testing::Values("127.0.0.1", "127.0.0.2"),
+                         [](const auto& info) {
+                             return info.index == 0 ? std::string("SameAddress")
+                                                    : std::string("OtherAddress");
+                         });
+
+TEST_F(TerminalPeer, KeepAlivesSentWithTheReleaseAreAllAnsweredBeforeTheConnectionEnds) {
+    const LogCapture log;
+    PeerSocket owner = acquireRobot();
+    owner.send(keepAlive(2) + keepAlive(3) + command(4, "<ReleaseRobot />"));
+    EXPECT_EQ(owner.receive(okReply(3)), okReply(2) + okReply(3));
+    EXPECT_TRUE(owner.closedByPeer());
+    EXPECT_TRUE(output().waitForLines("log: Terminal 127.0.0.1 disconnected"));
+    EXPECT_EQ(log.linesWith("error sending!"), std::vector<std::string>{});
+}
+
+TEST_F(TerminalPeer, ATerminalThatResetsAndComesBackWithinTheWaitKeepsItsRobot) {
+    PeerSocket owner = acquireRobot();
+    ASSERT_TRUE(cycleUntil("acquireRobot", Variant(true)));
+    ASSERT_TRUE(cycleUntil("acquireRobot", Variant(false)));  // the pulse is over
+    const auto pulseWrites = device_.host().writeCount(VariableKind::Input, "acquireRobot");
+
+    owner.reset();
+    // A terminal notices the reset and reconnects a moment later, not in the same instant.
+    std::this_thread::sleep_for(100ms);
+    PeerSocket back = PeerSocket::connectTo(commandPort_);
+    back.send(command(5, R"(<AquireVandrel terminalId="1" />)"));
+    EXPECT_EQ(back.receive(End), okReply(5));
+
+    for (int i = 0; i < 7; ++i) device_.host().cycle();
+    EXPECT_EQ(device_.host().writeCount(VariableKind::Input, "acquireRobot"), pulseWrites)
+        << "no second acquisition pulse";
+    EXPECT_EQ(linesStartingWith("log: Terminal id is "), 1u);
+    EXPECT_EQ(linesStartingWith("log: Terminal 127.0.0.1 disconnected"), 0u);
+    EXPECT_TRUE(cycleUntil("terminal_connected", Variant(true)));
+    back.send(keepAlive(6));
+    EXPECT_EQ(back.receive(End), okReply(6));
 }

@@ -28,6 +28,11 @@ Connection::Connection(Socket socket)
 void Connection::write(std::string bytes) {
     auto self = shared_from_this();
     boost::asio::post(executor_, [self, bytes = std::move(bytes)]() mutable {
+        // The peer was told the connection is over; nothing more may follow.
+        if (self->draining_) {
+            core::Log::singleton() << "error sending!\n";
+            return;
+        }
         self->outgoing_.push_back(std::move(bytes));
         if (self->outgoing_.size() == 1) self->writeNext();
     });
@@ -35,17 +40,52 @@ void Connection::write(std::string bytes) {
 
 void Connection::writeNext() {
     auto self = shared_from_this();
-    boost::asio::async_write(socket_, boost::asio::buffer(outgoing_.front()),
-                             [self](const boost::system::error_code& error, std::size_t) {
-                                 if (error) core::Log::singleton() << "error sending!\n";
-                                 self->outgoing_.pop_front();
-                                 if (!self->outgoing_.empty()) self->writeNext();
-                             });
+    boost::asio::async_write(
+        socket_, boost::asio::buffer(outgoing_.front()),
+        [self](const boost::system::error_code& error, std::size_t) { self->written(error); });
+}
+
+void Connection::written(const boost::system::error_code& error) {
+    if (error) core::Log::singleton() << "error sending!\n";
+    outgoing_.pop_front();
+    // Closing, a connection that cannot send gives up the rest at once.
+    if (draining_ && (error || outgoing_.empty())) {
+        outgoing_.clear();
+        shutDownAndClose();
+    } else if (!outgoing_.empty()) {
+        writeNext();
+    }
 }
 
 void Connection::close() {
+    if (closeRequested_.exchange(true)) return;
+    // A takeover wait on this connection has nothing left to wait for.
+    wake();
     auto self = shared_from_this();
-    boost::asio::post(executor_, [self] { self->closeSocket(); });
+    boost::asio::post(executor_, [self] { self->drainThenClose(); });
+}
+
+void Connection::drainThenClose() {
+    draining_ = true;
+    if (outgoing_.empty()) {
+        shutDownAndClose();
+        return;
+    }
+    // A peer that does not read must not keep the connection, nor its session, alive.
+    auto self = shared_from_this();
+    drainTimer_.expires_after(DrainLimit);
+    drainTimer_.async_wait([self](const boost::system::error_code& error) {
+        if (!error) self->closeSocket();
+    });
+}
+
+void Connection::shutDownAndClose() {
+    drainTimer_.cancel();
+    if (!socket_.is_open()) return;
+    // The peer reads the end of stream right after the last byte it was sent.
+    boost::system::error_code ignored;
+    socket_.shutdown(Socket::shutdown_send, ignored);
+    closeSocket();
 }
 
 void Connection::closeSocket() {

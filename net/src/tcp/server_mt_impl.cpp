@@ -82,7 +82,10 @@ void ServerMTImpl::shutDown() {
         for (const auto& session : waiting_)
             if (const auto connection = session->connection()) connection->wake();
     }
-    // Workers before the I/O thread: their sessions' sockets are closed on it.
+    // Workers before the I/O thread: their sessions' sockets are closed on it. Every
+    // session is closed before the first worker is waited for, so that their writes
+    // drain side by side.
+    for (auto& worker : workers_) worker->closeSession();
     for (auto& worker : workers_) worker->stop();
     work_.reset();
     io_.stop();
@@ -144,8 +147,10 @@ bool ServerMTImpl::handOver(Socket& socket) {
     boost::lock_guard<boost::mutex> lock(waitingMutex_);
     for (const auto& session : waiting_) {
         const auto connection = session->connection();
-        // Same address (IPv6: with scope id); the port of a new connection differs.
-        if (connection && connection->remoteEndpoint().address() == remote.address()) {
+        // Same address (IPv6: with scope id); the port of a new connection differs. A
+        // session closed on our side is leaving the wait, not taken over.
+        if (connection && !connection->closeRequested() &&
+            connection->remoteEndpoint().address() == remote.address()) {
             connection->replaceSocket(std::move(socket));
             return true;
         }
@@ -172,13 +177,18 @@ class ServerMTImpl::WaitingEntry {
 };
 
 bool ServerMTImpl::awaitTakeover(const Session::Pointer& session, Connection& connection) {
+    // Closed on our side (the session's own close, or the server's): nobody comes back.
+    if (connection.closeRequested()) {
+        session->stateChanged(ConnectionLost);
+        return false;
+    }
     {
         // Waiting before the session hears of the loss: a peer that comes back at once
         // is not missed.
         const WaitingEntry entry(*this, session);
         session->stateChanged(ConnectionLost);
         connection.awaitReplacement(core::getTimeoutXTime(reconnectWait_),
-                                    [this] { return closing_.load(); });
+                                    [&] { return closing_.load() || connection.closeRequested(); });
     }
     // A takeover between the deadline and leaving the waiting set still counts.
     return connection.replaced();

@@ -59,6 +59,17 @@ void TCPSession::commandReceived(const TiXmlElement& command, int id) {
 void TCPSession::acquire(const TiXmlElement& command, int id) {
     // Read first: a request without an id takes nothing.
     const int terminalId = requiredInt(command, "terminalId");
+    if (heldAs_) {
+        // Asked again by the terminal that holds the robot, as one does after its
+        // connection was taken over: it keeps the robot, and the program hears of no new
+        // acquisition.
+        if (*heldAs_ != terminalId) {
+            owner_.applyTerminalId(terminalId);
+            heldAs_ = terminalId;
+        }
+        sendReply(id, replyChild("Status", "ok"));
+        return;
+    }
     if (!owner_.isAvailable()) {
         sendReply(id, replyChild("Error", "Vandrel not available"));
         return;
@@ -66,6 +77,7 @@ void TCPSession::acquire(const TiXmlElement& command, int id) {
     owner_.setAvailable(false);
     owner_.setControllingSession(shared_from_this());
     owner_.applyTerminalId(terminalId);
+    heldAs_ = terminalId;
     owner_.requestCommand(0);
     sendReply(id, replyChild("Status", "ok"));
 }
@@ -121,6 +133,7 @@ void TCPSession::connectionStateChanged(ConnectionState state) {
 }
 
 void TCPSession::terminalEnded() {
+    heldAs_.reset();
     // A session that was turned away must not free the robot that another terminal holds,
     // nor drop that terminal's registration under the same address.
     if (!registeredAddress_) return;

@@ -8,11 +8,13 @@
 
 namespace velk::net::tcp {
 
+void Worker::closeSession() {
+    boost::lock_guard<boost::mutex> lock(currentMutex_);
+    if (current_) current_->close();
+}
+
 void Worker::stop() {
-    {
-        boost::lock_guard<boost::mutex> lock(currentMutex_);
-        if (current_) current_->close();
-    }
+    closeSession();
     Thread::stop();
 }
 

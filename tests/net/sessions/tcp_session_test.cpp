@@ -220,6 +220,36 @@ TEST_F(TCPSessionTest, AcquiringAFreeRobotTakesItForThisTerminal) {
     EXPECT_EQ(log.lines(), Lines{});
 }
 
+// A terminal that asks again for the robot it holds, as one does after its connection was
+// taken over, keeps it: no second acquisition for the program, only a changed id applied.
+TEST_F(TCPSessionTest, AcquiringTheRobotThisTerminalHoldsKeepsIt) {
+    struct Case {
+        const char* what;
+        int terminalId;
+        Lines calls;
+    };
+    const Case cases[] = {
+        {"same id", 2, {"log New Command: AquireVandrel"}},
+        {"another id", 3, {"log New Command: AquireVandrel", "applyTerminalId 3"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto terminal = connect();
+        EXPECT_EQ(sendThenKeepAlive(terminal, command(5, R"(<AquireVandrel terminalId="2"/>)")),
+                  okReply(5) + okReply(99));
+        const auto holder = device.controlling();
+        device.forget();
+        const std::string again =
+            R"(<AquireVandrel terminalId=")" + std::to_string(c.terminalId) + R"("/>)";
+        EXPECT_EQ(sendThenKeepAlive(terminal, command(6, again)), okReply(6) + okReply(99));
+        EXPECT_EQ(device.calls(), c.calls);
+        EXPECT_FALSE(device.isAvailable());
+        EXPECT_EQ(device.controlling(), holder);
+        terminal.drop();
+        device.callsUntil("setAvailable true");
+    }
+}
+
 TEST_F(TCPSessionTest, AnAcquisitionThatCannotBeGrantedChangesNothing) {
     struct Case {
         const char* what;

@@ -68,6 +68,22 @@ class PeerSocket {
         }
         return received;
     }
+    // Every byte up to the other end's graceful close, or none when the connection did not
+    // end so within `timeout` (still open, or reset).
+    std::optional<std::string> receiveToEnd(
+        std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+        std::string received;
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (readable(deadline)) {
+            char chunk[65536];
+            boost::system::error_code error;
+            const auto count = socket_.read_some(boost::asio::buffer(chunk), error);
+            if (error == boost::asio::error::eof) return received;
+            if (error) return std::nullopt;
+            received.append(chunk, count);
+        }
+        return std::nullopt;
+    }
     // True when the other end closed the connection within `timeout`.
     bool closedByPeer(std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
         const auto deadline = std::chrono::steady_clock::now() + timeout;

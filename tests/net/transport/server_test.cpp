@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <memory>
 #include <optional>
@@ -25,10 +26,16 @@
 namespace {
 
 using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
 using velk::net::tcp::ServerMTImpl;
 using Lines = std::vector<std::string>;
 
 const std::string End = "<!-- END -->";
+
+// Readable in a failure message, unlike a duration.
+long long millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
 
 std::size_t occurrences(const Lines& lines, const std::string& line) {
     return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
@@ -249,8 +256,9 @@ TEST_F(ServerTest, SendReachesThePeerAndFailsOnceTheSessionHasEnded) {
     }
 }
 
-// A session that closes its own socket ends as a lost connection does: its read
-// fails, so with takeover enabled it first waits for one.
+// A session that closes its own socket ends at once: nobody is coming back for it, so
+// it reports its loss (where takeover is enabled) and ends without waiting, and its
+// address is free for a new session.
 struct SelfCloseCase {
     const char* name;
     std::uint32_t reconnectWait;
@@ -259,22 +267,77 @@ struct SelfCloseCase {
 
 class ServerSelfClose : public ServerTest, public ::testing::WithParamInterface<SelfCloseCase> {};
 
-TEST_P(ServerSelfClose, ASessionClosedByItselfEndsLikeALostConnection) {
+TEST_P(ServerSelfClose, ASessionClosedByItselfEndsAtOnce) {
     openServer(GetParam().reconnectWait);
     auto peer = terminal();
     ASSERT_TRUE(journal.waitFor("1 Connected"));
+    const auto closed = Clock::now();
     prototype->clone(1)->close();
-    EXPECT_TRUE(peer.closedByPeer());
     ASSERT_TRUE(journal.waitFor("1 Disconnected"));
+    EXPECT_LT(millisecondsSince(closed), 500);
     EXPECT_EQ(journal.of(1), GetParam().expected);
+    EXPECT_TRUE(peer.receiveToEnd()) << "a graceful end, not a reset";
+
+    auto next = terminal();
+    EXPECT_TRUE(journal.waitFor("2 Connected"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Server, ServerSelfClose,
     ::testing::Values(SelfCloseCase{"WithoutTakeover", 0, {"Connected", "Disconnected"}},
                       SelfCloseCase{
-                          "WithTakeover", 1, {"Connected", "ConnectionLost", "Disconnected"}}),
+                          "WithTakeover", 4, {"Connected", "ConnectionLost", "Disconnected"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What a session sent before it was closed, by itself or by the server, reaches a peer that
+// reads before the end of stream; a peer that never reads holds the close up only briefly.
+struct DrainCase {
+    const char* name;
+    bool serverCloses;
+    bool peerReads;
+};
+
+class ServerDrain : public ServerTest, public ::testing::WithParamInterface<DrainCase> {};
+
+TEST_P(ServerDrain, WritesQueuedBeforeTheCloseAreSentFirstWithinABound) {
+    openServer(4);
+    auto peer = terminal();
+    ASSERT_TRUE(journal.waitFor("1 Connected"));
+    const auto session = prototype->clone(1);
+    // More than the buffers of both ends hold, so that most writes are still queued when
+    // the close comes.
+    const std::string chunk(64 * 1024, 'x');
+    constexpr std::size_t Chunks = 256;
+    for (std::size_t i = 0; i < Chunks; ++i) session->send(chunk);
+
+    const auto closing = Clock::now();
+    auto closed = std::async(std::launch::async, [&] {
+        if (GetParam().serverCloses)
+            server->close();
+        else
+            session->close();
+    });
+    if (GetParam().peerReads) {
+        const auto received = peer.receiveToEnd(10s);
+        ASSERT_TRUE(received) << "a graceful end";
+        EXPECT_EQ(received->size(), Chunks * chunk.size());
+    }
+    ASSERT_EQ(closed.wait_for(5s), std::future_status::ready);
+    ASSERT_TRUE(journal.waitFor("1 Disconnected"));
+    EXPECT_LT(millisecondsSince(closing), 2000);
+    EXPECT_EQ(journal.of(1), (Lines{"Connected", "ConnectionLost", "Disconnected"}));
+    if (GetParam().peerReads) {
+        EXPECT_EQ(log.linesWith("error sending!"), Lines{});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, ServerDrain,
+                         ::testing::Values(DrainCase{"OwnCloseToAReader", false, true},
+                                           DrainCase{"ServerCloseToAReader", true, true},
+                                           DrainCase{"OwnCloseToAPeerThatNeverReads", false, false},
+                                           DrainCase{"ServerCloseToAPeerThatNeverReads", true,
+                                                     false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ServerTest, ACallbackThatThrowsEndsOnlyItsSession) {
     openServer();
@@ -289,17 +352,25 @@ TEST_F(ServerTest, ACallbackThatThrowsEndsOnlyItsSession) {
     EXPECT_TRUE(journal.waitFor("2 message B"));
 }
 
-TEST_F(ServerTest, ClosingEndsTheSessionInAReadAndJoinsEveryThread) {
+TEST_F(ServerTest, ClosingEndsEverySessionAtOnceAndJoinsEveryThread) {
     const auto threadsBefore = runningThreads();
-    openServer(4, 2);
-    auto peer = terminal();
+    openServer(4, 3);
+    auto reading = terminal();
     ASSERT_TRUE(journal.waitFor("1 Connected"));
+    auto lost = PeerSocket::connectTo(server->localPort(), "127.0.0.2");
+    ASSERT_TRUE(journal.waitFor("2 Connected"));
+    lost.reset();
+    ASSERT_TRUE(journal.waitFor("2 ConnectionLost"));
 
-    auto closing = std::async(std::launch::async, [&] { server->close(); });
-    ASSERT_EQ(closing.wait_for(3s), std::future_status::ready);  // well before the 4 s wait
-    EXPECT_EQ(journal.of(1), (Lines{"Connected", "ConnectionLost", "Disconnected"}));
+    const auto closing = Clock::now();
+    auto closed = std::async(std::launch::async, [&] { server->close(); });
+    ASSERT_EQ(closed.wait_for(5s), std::future_status::ready);
+    EXPECT_LT(millisecondsSince(closing), 1000) << "no session waits for a takeover";
+    const Lines ended{"Connected", "ConnectionLost", "Disconnected"};
+    EXPECT_EQ(journal.of(1), ended);                      // served in a read
+    EXPECT_EQ(journal.of(2), ended);                      // waiting for a takeover
     EXPECT_EQ(log.linesWith("wait aborted").size(), 1u);  // the idle worker
-    EXPECT_TRUE(peer.closedByPeer());
+    EXPECT_TRUE(reading.receiveToEnd());
     EXPECT_TRUE(waitFor([&] { return runningThreads() == threadsBefore; }));
 }
 

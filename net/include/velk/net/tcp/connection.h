@@ -6,17 +6,21 @@
 // service (the server's or the client's I/O thread). Operations of other threads are
 // posted there, through the executor taken when the connection was built, so reads,
 // writes, closes and a takeover's socket swap never race.
-// write(), close() and receive() may be called from any thread; receive() blocks and
-// must not be called on the I/O thread. Completion handlers keep the connection alive.
+// write(), close(), closeRequested() and receive() may be called from any thread;
+// receive() blocks and must not be called on the I/O thread. Completion handlers keep the
+// connection alive.
 // Ownership: held by its session through a shared pointer; owns the socket.
 
+#include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/core/noncopyable.hpp>
 #include <boost/enable_shared_from_this.hpp>
 #include <boost/thread/condition_variable.hpp>
 #include <boost/thread/mutex.hpp>
 #include <boost/thread/thread_time.hpp>
+#include <chrono>
 #include <cstddef>
 #include <deque>
 #include <string>
@@ -36,13 +40,23 @@ class Connection : public boost::enable_shared_from_this<Connection>, private bo
     // The peer's endpoint when the connection was made; a takeover keeps it.
     const Endpoint& remoteEndpoint() const { return remote_; }
 
+    // How long a close waits for the writes before it to leave, for a peer that does not
+    // read them.
+    static constexpr std::chrono::seconds DrainLimit{1};
+
     // Queues the bytes behind earlier writes and returns at once; writes never
-    // interleave. A failed write logs "error sending!".
+    // interleave. A failed write logs "error sending!", and so does a write after close().
     void write(std::string bytes);
 
-    // Closes the socket on the I/O thread: a pending read then fails with
-    // operation_aborted, which the reader tells apart from the peer's end of stream.
+    // Ends the connection on our side, once: the writes queued before the call leave
+    // first (for at most DrainLimit), then the socket is shut down and closed. A pending
+    // read then fails with operation_aborted, which the reader tells apart from the
+    // peer's end of stream; a thread in awaitReplacement() is woken at once. Returns at
+    // once.
     void close();
+    // Whether close() was called: the connection ended on our side, nobody comes back
+    // for it.
+    bool closeRequested() const { return closeRequested_; }
 
     // Blocks until up to `size` bytes arrived in `buffer`, or the read failed (the
     // graceful end of stream is boost::asio::error::eof). Not on the I/O thread.
@@ -72,6 +86,10 @@ class Connection : public boost::enable_shared_from_this<Connection>, private bo
 
   private:
     void writeNext();
+    void written(const boost::system::error_code& error);
+    // The I/O thread's part of close().
+    void drainThenClose();
+    void shutDownAndClose();
 
     Socket socket_;  // I/O thread only
     // Where work on the socket is posted. A copy of the socket's own: reading that one
@@ -79,6 +97,10 @@ class Connection : public boost::enable_shared_from_this<Connection>, private bo
     const Socket::executor_type executor_;
     const Endpoint remote_;
     std::deque<std::string> outgoing_;  // I/O thread only; the front is being written
+
+    std::atomic<bool> closeRequested_{false};
+    bool draining_ = false;  // close() reached the I/O thread; I/O thread only
+    boost::asio::steady_timer drainTimer_{executor_};  // I/O thread only
 
     boost::mutex replacementMutex_;  // after the session mutex in the lock order
     boost::condition_variable replacementArrived_;

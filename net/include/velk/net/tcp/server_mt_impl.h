@@ -3,7 +3,8 @@
 // connections; each accepted connection becomes a session (a clone of the prototype)
 // that waits in a queue until a worker serves it. A session whose connection failed
 // abnormally can be taken over, within `reconnectWait`, by a new connection from the
-// same address: the session goes on with the new socket instead of a new session.
+// same address: the session goes on with the new socket instead of a new session. One
+// closed on our side (its own close(), or the server's) ends without that wait.
 //
 // Threads: construct, open(), close() and destroy on one thread (the device's); open()
 // returns at once, close() blocks until every thread of the server has ended. Accept
@@ -56,7 +57,9 @@ class ServerMTImpl : public core::Thread {
     bool isClosing() const { return closing_; }
     bool takeoverEnabled() const { return reconnectWait_ != 0; }
     // Reports ConnectionLost to the session, then blocks until a new connection from its
-    // address took it over (true), the wait ran out or the server is closing (false).
+    // address took it over (true), the wait ran out, the connection was closed on our
+    // side or the server is closing (false). A connection closed on our side before the
+    // loss is not waited for at all.
     bool awaitTakeover(const Session::Pointer& session, Connection& connection);
 
   protected:

@@ -46,8 +46,9 @@ class Session : public boost::enable_shared_from_this<Session>, private boost::n
     void send(const char* bytes, std::size_t count);
     void send(const std::string& text) { send(text.data(), text.size()); }
 
-    // Closes the socket, if any; the read that serves the session then fails, which
-    // ends the session.
+    // Ends the connection, if any, on our side (see Connection::close()): what was sent
+    // before still reaches the peer, then the read that serves the session fails, which
+    // ends the session without a wait for a takeover.
     void close();
 
     // Raises velk::core::Exception("not connected") without a connection.

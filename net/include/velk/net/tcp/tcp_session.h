@@ -4,9 +4,10 @@
 // A KeepAlive is answered "ok" and nothing else is said about it; every other command is
 // shown in the device's log as "New Command: <name>" and then carried out: AquireVandrel
 // takes the robot for this terminal (answered "ok", or an Error while another terminal has
-// it), DrivePath hands the device the points of its Polyline, ObjectFetch and Stop become
-// command pulses, and ReleaseVandrel or ReleaseRobot closes the connection. Only
-// AquireVandrel and KeepAlive are answered.
+// it; asked again by the terminal that has it, "ok" and it keeps it), DrivePath hands the
+// device the points of its Polyline, ObjectFetch and Stop become command pulses, and
+// ReleaseVandrel or ReleaseRobot closes the connection, after the answers sent before.
+// Only AquireVandrel and KeepAlive are answered.
 //
 // While the robot is taken, a terminal that connects is turned away at once. A terminal
 // that was served is dropped by the device when its session ends, and the robot is free
@@ -60,6 +61,10 @@ class TCPSession : public XMLCommandSession {
     // get the same one whatever the connection looks like by then. Empty for a session that
     // was turned away, which registered nothing and took nothing. Serving thread only.
     std::optional<std::string> registeredAddress_;
+    // The terminal id last applied while this session holds the robot; empty while it does
+    // not. Only this session frees the robot once it took it, when it ends. Serving thread
+    // only.
+    std::optional<int> heldAs_;
 };
 
 }  // namespace velk::net::tcp

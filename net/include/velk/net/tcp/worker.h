@@ -2,9 +2,9 @@
 // One thread of a server's pool: takes accepted sessions from the server's queue and
 // serves one at a time with a blocking read loop until its peer goes away.
 //
-// Threads: created, started and stopped by its ServerMTImpl (the device's thread);
-// run() and every callback of the served session run on the worker. stop() blocks until
-// the worker has ended.
+// Threads: created, started, closed and stopped by its ServerMTImpl (the device's
+// thread); run() and every callback of the served session run on the worker.
+// closeSession() returns at once; stop() blocks until the worker has ended.
 // Ownership: owned by the server; shares the session it serves.
 
 #include <boost/thread/mutex.hpp>
@@ -24,8 +24,11 @@ class Worker : public core::Thread {
     Worker(ServerMTImpl& server, Queue& queue) : server_(server), queue_(queue) {}
     ~Worker() { stop(); }
 
-    // Closes the current session's socket, which ends its read loop, then waits for the
-    // worker to end. The server is closing by then, so the worker takes no new session.
+    // Closes the current session (see Session::close()), which ends its read loop once
+    // its writes have drained; returns at once. The server is closing by then, so the
+    // worker takes no new session.
+    void closeSession();
+    // closeSession(), then waits for the worker to end.
     void stop() override;
 
   protected:
