@@ -162,6 +162,14 @@ TEST_F(DemoProgramLoop, FetchesTheBallItSeesToTheBallTarget) {
     EXPECT_LT(distanceTo(BallTarget), 30);
     cycle();
     EXPECT_EQ(output("vx").toFloat(), 0);
+
+    // Released at once, as a terminal does: the robot sets the ball down first, standing
+    // still for longer than the device takes to send a status text (100 ms), then goes home.
+    const Pose delivered = robot_;
+    pulse("releaseRobot");
+    for (int i = 0; i < 15; ++i) cycle();
+    EXPECT_LT(distanceTo(delivered), 1) << "0.4 s after the delivery";
+    ASSERT_TRUE(runUntil("program: home at")) << output_.str();
 }
 
 TEST_F(DemoProgramLoop, HaltsOnStopAndDrivesHomeWhenReleased) {

@@ -15,6 +15,11 @@ constexpr float OdometryTurnDrift = 0.002f;  // radians per second
 // The camera on the robot sees a narrow cone ahead: looking for a ball, it turns on the
 // spot.
 constexpr float SearchTurnRate = 0.8f;  // radians per second
+// A delivered ball is set down: the robot stands still this long, whatever it is told
+// meanwhile. The device sends the latest status text every MapWaitTime (100 ms by
+// default), so a shorter stop might never reach the world, and the robot would carry the
+// ball on to wherever it drives next.
+constexpr double SetDownSeconds = 0.5;
 
 std::string describe(const Pose& pose) {
     return "(" + std::to_string(static_cast<int>(pose.position[0])) + ", " +
@@ -42,6 +47,7 @@ void DemoProgram::reset() {
     phase_ = Phase::Idle;
     waypoints_.clear();
     waypointsReached_ = 0;
+    settingDown_ = 0;
     odometry_ = Pose();
     // A healthy robot: nothing touched, free space all round, a full battery.
     units_.set(stateWriter_, "bumper", false);
@@ -88,6 +94,10 @@ void DemoProgram::step(double seconds) {
     // fetching would set the ball down there.
     if (linked && located && !waypoints_.empty())
         velocity = controller_.command(here, waypoints_.front());
+    if (settingDown_ > 0) {
+        velocity = Velocity();
+        settingDown_ -= seconds;
+    }
     units_.set(velocityWriter_, "vx", velocity.vx);
     units_.set(velocityWriter_, "vy", velocity.vy);
     units_.set(velocityWriter_, "omega", velocity.omega);
@@ -146,6 +156,7 @@ void DemoProgram::arrive(const Pose& here) {
             startPhase(Phase::DeliveringBall, "ball taken, bringing it to " + describe(waypoints_.front()));
             break;
         case Phase::DeliveringBall:
+            settingDown_ = SetDownSeconds;
             startPhase(Phase::Idle, "ball delivered at " + describe(here));
             break;
         case Phase::DrivingHome:

@@ -55,6 +55,7 @@ class DemoProgram : public Program {
     Phase phase_ = Phase::Idle;
     std::deque<velk::navigation::Pose> waypoints_;
     std::size_t waypointsReached_ = 0;
+    double settingDown_ = 0;  // seconds left of standing still to set a delivered ball down
     velk::navigation::Pose odometry_;
 };
 
