@@ -1,5 +1,6 @@
 #pragma once
-// Bounded waits for tests: poll a condition that has no notification of its own.
+// Bounded waits for tests: poll a condition that has no notification of its own; and how
+// long something took, readable in a failure message, unlike a duration.
 
 #include <chrono>
 #include <thread>
@@ -12,4 +13,8 @@ bool waitFor(Predicate predicate, std::chrono::milliseconds timeout = std::chron
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+inline long long millisecondsOf(std::chrono::steady_clock::duration duration) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(duration).count();
 }

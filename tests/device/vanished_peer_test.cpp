@@ -14,6 +14,7 @@
 
 #include "device_peers.h"
 #include "veth_network.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -31,10 +32,6 @@ constexpr auto WithinAMinute = 60s;
 std::string command(int id, const std::string& body) {
     return R"(<?xml version="1.0" ?><Command id=")" + std::to_string(id) + R"(">)" + body +
            "</Command>" + End;
-}
-
-long long millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
 class PeersInANamespace : public ::testing::Test {
@@ -117,7 +114,8 @@ TEST_F(NetworkStall, OfTwentySecondsEndsNeitherLinkAndTheTerminalKeepsTheRobot) 
 
     terminal_->send(command(2, "<KeepAlive/>"));
     EXPECT_THAT(terminal_->receive(End), HasSubstr("<Status>ok</Status>"));
-    RecordProperty("keepAliveAnsweredAfterStallMs", std::to_string(millisecondsSince(stallEnded)));
+    RecordProperty("keepAliveAnsweredAfterStallMs",
+                   std::to_string(millisecondsOf(Clock::now() - stallEnded)));
     device.host().cycle();
     EXPECT_TRUE(device.input("terminal_connected").toBool());
     EXPECT_THAT(device.output().linesStartingWith(terminalDisconnected()), IsEmpty());
@@ -145,7 +143,7 @@ TEST_F(VanishedPeer, AVanishedTerminalIsDroppedAndItsRobotFreedForTheNext) {
     ASSERT_TRUE(network_->cutPeer());
     EXPECT_TRUE(device.output().waitForLines(terminalDisconnected(), 1, WithinAMinute));
     EXPECT_LT(Clock::now() - cut, WithinAMinute);
-    RecordProperty("droppedAfterMs", std::to_string(millisecondsSince(cut)));
+    RecordProperty("droppedAfterMs", std::to_string(millisecondsOf(Clock::now() - cut)));
     device.host().cycle();
     EXPECT_FALSE(device.input("terminal_connected").toBool());
 
@@ -165,7 +163,7 @@ TEST_F(VanishedPeer, AVanishedObserverIsReportedLostAndAwaited) {
     EXPECT_TRUE(device.output().waitForLines(
         "log: Lost connection to observerd! Waiting for reconnect.", 1, WithinAMinute));
     EXPECT_LT(Clock::now() - cut, WithinAMinute);
-    RecordProperty("reportedLostAfterMs", std::to_string(millisecondsSince(cut)));
+    RecordProperty("reportedLostAfterMs", std::to_string(millisecondsOf(Clock::now() - cut)));
     EXPECT_TRUE(device.device().isConnected()) << "waiting without limit";
 }
 

@@ -23,11 +23,6 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using TerminalPeer = LinkedDevice;
 
-// Readable in a failure message, unlike a duration.
-long long milliseconds(Clock::duration duration) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(duration).count();
-}
-
 // The next terminal after a release comes from the releasing terminal's own address, or
 // from another one.
 class TerminalRelease : public LinkedDevice, public ::testing::WithParamInterface<const char*> {};
@@ -95,8 +90,8 @@ TEST_P(TerminalRelease, FreesTheRobotAtOnceForTheNextTerminal) {
     const auto [announced, announcedAt] = freed.get();
 
     ASSERT_TRUE(announced);
-    EXPECT_LT(milliseconds(announcedAt - released), 100);
-    EXPECT_LT(milliseconds(answeredAfter), 200);
+    EXPECT_LT(millisecondsOf(announcedAt - released), 100);
+    EXPECT_LT(millisecondsOf(answeredAfter), 200);
     EXPECT_TRUE(owner.closedByPeer());
     EXPECT_TRUE(output().waitForLines("log: Terminal id is 2"));
 }

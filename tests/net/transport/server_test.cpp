@@ -32,11 +32,6 @@ using Lines = std::vector<std::string>;
 
 const std::string End = "<!-- END -->";
 
-// Readable in a failure message, unlike a duration.
-long long millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-}
-
 std::size_t occurrences(const Lines& lines, const std::string& line) {
     return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
 }
@@ -274,7 +269,7 @@ TEST_P(ServerSelfClose, ASessionClosedByItselfEndsAtOnce) {
     const auto closed = Clock::now();
     prototype->clone(1)->close();
     ASSERT_TRUE(journal.waitFor("1 Disconnected"));
-    EXPECT_LT(millisecondsSince(closed), 500);
+    EXPECT_LT(millisecondsOf(Clock::now() - closed), 500);
     EXPECT_EQ(journal.of(1), GetParam().expected);
     EXPECT_TRUE(peer.receiveToEnd()) << "a graceful end, not a reset";
 
@@ -324,7 +319,7 @@ TEST_P(ServerDrain, WritesQueuedBeforeTheCloseAreSentFirstWithinABound) {
     }
     ASSERT_EQ(closed.wait_for(5s), std::future_status::ready);
     ASSERT_TRUE(journal.waitFor("1 Disconnected"));
-    EXPECT_LT(millisecondsSince(closing), 2000);
+    EXPECT_LT(millisecondsOf(Clock::now() - closing), 2000);
     EXPECT_EQ(journal.of(1), (Lines{"Connected", "ConnectionLost", "Disconnected"}));
     if (GetParam().peerReads) {
         EXPECT_EQ(log.linesWith("error sending!"), Lines{});
@@ -365,7 +360,7 @@ TEST_F(ServerTest, ClosingEndsEverySessionAtOnceAndJoinsEveryThread) {
     const auto closing = Clock::now();
     auto closed = std::async(std::launch::async, [&] { server->close(); });
     ASSERT_EQ(closed.wait_for(5s), std::future_status::ready);
-    EXPECT_LT(millisecondsSince(closing), 1000) << "no session waits for a takeover";
+    EXPECT_LT(millisecondsOf(Clock::now() - closing), 1000) << "no session waits for a takeover";
     const Lines ended{"Connected", "ConnectionLost", "Disconnected"};
     EXPECT_EQ(journal.of(1), ended);                      // served in a read
     EXPECT_EQ(journal.of(2), ended);                      // waiting for a takeover
