@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "tavrin/host/literal.h"
 #include "velk/navigation/pose_list.h"
 
 namespace tavrin::host {
@@ -53,7 +54,22 @@ class Builder {
         add(kind, name, type, defaultValue(type));
     }
     void add(VariableKind kind, const std::string& name, ValueType type, const Variant& initial) {
-        declarations_.push_back({kind, name, type, initial});
+        VariableDeclaration declaration;
+        declaration.kind = kind;
+        declaration.name = name;
+        declaration.type = type;
+        declaration.initial = initial;
+        declarations_.push_back(std::move(declaration));
+    }
+    void setting(const std::string& name, ValueType type, const Variant& initial, std::string unit,
+                 std::string meaning, std::string readWhen,
+                 std::optional<IntRange> range = std::nullopt) {
+        add(VariableKind::Config, name, type, initial);
+        VariableDeclaration& declaration = declarations_.back();
+        declaration.unit = std::move(unit);
+        declaration.meaning = std::move(meaning);
+        declaration.readWhen = std::move(readWhen);
+        declaration.range = std::move(range);
     }
     std::vector<VariableDeclaration> take() { return std::move(declarations_); }
 
@@ -62,30 +78,70 @@ class Builder {
 };
 
 constexpr float kQuarterTurn = 1.5707964f;
+constexpr const char* kPoseUnit = "workspace units, rad";
+constexpr const char* kOnConnect = "when connecting";
+
+IntRange portRange() {
+    return {0, 65535, "a port number"};
+}
 
 void addConfig(Builder& b, int robotId) {
-    const auto config = VariableKind::Config;
-    b.add(config, "RobotId", ValueType::Int, Variant(robotId));
+    b.setting("RobotId", ValueType::Int, Variant(robotId), "",
+              "Robot of the fleet (0 to 2) this device drives: picks its garage pose and "
+              "names it to the observer and in the maps. The runner adds it to the default "
+              "of every per-robot port.",
+              kOnConnect,
+              IntRange{PortPlan::LowestRobotId, PortPlan::HighestRobotId,
+                       "the per-robot default ports must stay within 1 to 65535"});
     for (int i = 0; i < 3; ++i)
-        b.add(config, "GaragePose" + std::to_string(i), ValueType::Pose,
-              Variant(Pose::at(400.f + 600.f * i, 400.f, kQuarterTurn)));
-    b.add(config, "ZezovizorIP", ValueType::String, Variant(std::string("127.0.0.1")));
-    b.add(config, "ZezovizorCommandPort", ValueType::Int, Variant(PortPlan::ZezovizorCommand));
-    b.add(config, "ZezovizorReconnectTimeout", ValueType::Int, Variant(10));
-    b.add(config, "MapWaitTime", ValueType::Int, Variant(100));
-    b.add(config, "StatusReceiverIP", ValueType::String, Variant(std::string("127.0.0.1")));
-    b.add(config, "StatusReceiverPort", ValueType::Int,
-          Variant(PortPlan::StatusReceiver + robotId));
-    b.add(config, "UpdaterServerPort", ValueType::Int, Variant(PortPlan::UpdaterServer + robotId));
-    b.add(config, "CommandPort", ValueType::Int, Variant(PortPlan::Command + robotId));
-    b.add(config, "TerminalMapPort", ValueType::Int, Variant(PortPlan::TerminalMap + robotId));
+        b.setting("GaragePose" + std::to_string(i), ValueType::Pose,
+                  Variant(Pose::at(400.f + 600.f * i, 400.f, kQuarterTurn)), kPoseUnit,
+                  "Where robot " + std::to_string(i) + " parks.",
+                  "when connecting, the one of RobotId");
+    b.setting("ZezovizorIP", ValueType::String, Variant(std::string("127.0.0.1")), "",
+              "IPv4 address of the observer.", kOnConnect);
+    b.setting("ZezovizorCommandPort", ValueType::Int, Variant(PortPlan::ZezovizorCommand),
+              "TCP port", "Port of the observer the device links to; shared by every robot.",
+              kOnConnect, portRange());
+    b.setting("ZezovizorReconnectTimeout", ValueType::Int, Variant(10), "s",
+              "How long a lost observer link may take to come back before the device "
+              "disconnects; 0 or less waits for ever.",
+              "when the observer link is lost");
+    b.setting("MapWaitTime", ValueType::Int, Variant(100), "ms",
+              "Pause between two rounds of sending the map to the terminals and the status "
+              "text to the status receiver.",
+              kOnConnect, IntRange{0, 65535, "the device reads it as a 16-bit number"});
+    b.setting("StatusReceiverIP", ValueType::String, Variant(std::string("127.0.0.1")), "",
+              "IPv4 address the device sends its status text to.", kOnConnect);
+    b.setting("StatusReceiverPort", ValueType::Int, Variant(PortPlan::StatusReceiver + robotId),
+              "UDP port", "Port the status text is sent to.", kOnConnect, portRange());
+    b.setting("UpdaterServerPort", ValueType::Int, Variant(PortPlan::UpdaterServer + robotId),
+              "UDP port",
+              "Port on which the device receives the observer's maps; the device tells the "
+              "observer which port it opened. 0: the system picks a free one.",
+              kOnConnect, portRange());
+    b.setting("CommandPort", ValueType::Int, Variant(PortPlan::Command + robotId), "TCP port",
+              "Port on which the device serves terminals, one at a time. 0: the system picks "
+              "a free one, which no terminal can then know.",
+              kOnConnect, portRange());
+    b.setting("TerminalMapPort", ValueType::Int, Variant(PortPlan::TerminalMap + robotId),
+              "UDP port", "Port on a connected terminal's host that the maps are sent to.",
+              "when a terminal connects", portRange());
     for (int i = 1; i <= 3; ++i) {
-        b.add(config, "StartPose" + std::to_string(i), ValueType::Pose,
-              Variant(Pose::at(1000.f * i, 1500.f, 0.f)));
-        b.add(config, "BallTarget" + std::to_string(i), ValueType::Pose,
-              Variant(Pose::at(3500.f, 700.f * i, 0.f)));
+        const std::string terminal = std::to_string(i);
+        b.setting(
+            "StartPose" + terminal, ValueType::Pose, Variant(Pose::at(1000.f * i, 1500.f, 0.f)),
+            kPoseUnit,
+            "Start pose handed to the program when terminal " + terminal + " acquires the robot.",
+            "when a terminal acquires the robot");
+        b.setting("BallTarget" + terminal, ValueType::Pose,
+                  Variant(Pose::at(3500.f, 700.f * i, 0.f)), kPoseUnit,
+                  "Where a ball fetched for terminal " + terminal + " is to be put down.",
+                  "when a terminal acquires the robot");
     }
-    b.add(config, "workspacemargin", ValueType::Float, Variant(250.f));
+    b.setting("workspacemargin", ValueType::Float, Variant(250.f), "workspace units",
+              "Distance the points of a terminal's path keep from the workspace border.",
+              "when a terminal's path is published");
 }
 
 void addInputs(Builder& b) {
@@ -143,6 +199,52 @@ std::vector<VariableDeclaration> tavrinDaderCatalogue(int robotId) {
     addOutputs(builder);
     addState(builder);
     return builder.take();
+}
+
+Variant parseValueAs(const std::string& text, ValueType type) {
+    // A user writing an address does not think of it as a quoted text.
+    if (type == ValueType::String && !text.empty() && text.front() != '"') return Variant(text);
+    return parseLiteral(text);
+}
+
+void checkRange(const VariableDeclaration& declaration, const Variant& value) {
+    if (!declaration.range || !value.holds<int>()) return;
+    const IntRange& range = *declaration.range;
+    const int number = value.value<int>();
+    if (number < range.lowest || number > range.highest)
+        throw std::out_of_range(declaration.name + " " + std::to_string(number) + " is outside " +
+                                std::to_string(range.lowest) + " to " +
+                                std::to_string(range.highest) + " (" + range.reason + ")");
+}
+
+void printConfigurationReference(std::ostream& out) {
+    out << "# Configuration settings\n\n"
+           "The device reads these settings from its host. `tavrin-host` takes them from\n"
+           "`--config FILE` (one `NAME = VALUE` per line; a text may go without quotes) and\n"
+           "from `set config NAME VALUE`; the device dialog's Config page edits the network\n"
+           "settings. A default written `N + RobotId` follows `RobotId`, unless that setting\n"
+           "was set itself. Values outside what a setting accepts are refused, naming the\n"
+           "setting.\n\n"
+           "This file is printed by `tavrin-host --print-configuration` from the runner's\n"
+           "catalogue; change the catalogue, not this file.\n\n"
+           "| Setting | Type | Default | Unit | Accepts | Meaning | Read by the device |\n"
+           "|---|---|---|---|---|---|---|\n";
+    // The defaults of two robots tell the per-robot ones apart.
+    const auto first = tavrinDaderCatalogue(0);
+    const auto second = tavrinDaderCatalogue(1);
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        const VariableDeclaration& d = first[i];
+        if (d.kind != VariableKind::Config) continue;
+        const bool perRobot =
+            d.name != "RobotId" && printLiteral(d.initial) != printLiteral(second[i].initial);
+        out << "| `" << d.name << "` | " << typeName(d.type) << " | `" << printLiteral(d.initial)
+            << "`" << (perRobot ? " + RobotId" : "") << " | " << (d.unit.empty() ? "-" : d.unit)
+            << " | "
+            << (d.range
+                    ? std::to_string(d.range->lowest) + " to " + std::to_string(d.range->highest)
+                    : std::string("-"))
+            << " | " << d.meaning << " | " << d.readWhen << " |\n";
+    }
 }
 
 Variant coerce(const Variant& value, ValueType type) {

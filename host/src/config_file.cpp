@@ -29,7 +29,7 @@ std::string trimmed(const std::string& text) {
 
 }  // namespace
 
-std::vector<ConfigEntry> readConfigFile(const std::string& path) {
+std::vector<ConfigEntry> readConfigFile(const std::string& path, const SettingTypes& typeOf) {
     constexpr const char* what = "the configuration file";
     std::ifstream file = openInput(path, what);
 
@@ -43,8 +43,11 @@ std::vector<ConfigEntry> readConfigFile(const std::string& path) {
         if (equals == std::string::npos) throw ConfigError(where + "expected NAME = VALUE");
         const std::string name = trimmed(content.substr(0, equals));
         if (name.empty()) throw ConfigError(where + "missing variable name before '='");
+        const std::string text = trimmed(content.substr(equals + 1));
+        const std::optional<ValueType> type = typeOf ? typeOf(name) : std::nullopt;
         try {
-            entries.push_back({name, parseLiteral(trimmed(content.substr(equals + 1))), number});
+            entries.push_back(
+                {name, type ? parseValueAs(text, *type) : parseLiteral(text), number});
         } catch (const LiteralError& e) {
             throw ConfigError(where + "bad value for " + name + ": " + e.what());
         }

@@ -4,9 +4,22 @@
 
 namespace tavrin::host {
 
+namespace {
+
+constexpr const char* kRobotId = "RobotId";
+
+// The setting behind a server the device could not open, told by the device's message.
+const char* settingOfServer(const std::string& failure) {
+    if (failure.find("Could not open udp server") != std::string::npos) return "UpdaterServerPort";
+    if (failure.find("Could not open tcp server") != std::string::npos) return "CommandPort";
+    return nullptr;
+}
+
+}  // namespace
+
 DeviceHost::DeviceHost(int robotId, Console& console) : console_(console), delegate_(*this) {
     for (const VariableDeclaration& d : tavrinDaderCatalogue(robotId)) {
-        types_[{d.kind, d.name}] = d.type;
+        declarations_[{d.kind, d.name}] = d;
         delegate_.variables().declare(d.kind, d.name, d.initial);
     }
 }
@@ -26,26 +39,47 @@ void DeviceHost::createDevice(std::unique_ptr<PluginLibrary> library) {
 }
 
 ValueType DeviceHost::typeOf(VariableKind kind, const std::string& name) const {
-    auto it = types_.find({kind, name});
-    if (it == types_.end())
+    auto it = declarations_.find({kind, name});
+    if (it == declarations_.end())
         throw HostError(std::string("unknown ") + plugin::simulation::kindName(kind) +
                         " variable \"" + name + "\"");
-    return it->second;
+    return it->second.type;
 }
 
 Variant DeviceHost::convert(VariableKind kind, const std::string& name,
                             const Variant& value) const {
     const ValueType type = typeOf(kind, name);
+    Variant converted;
     try {
-        return coerce(value, type);
+        converted = coerce(value, type);
     } catch (const std::invalid_argument& e) {
         throw HostError(std::string(plugin::simulation::kindName(kind)) + " variable \"" + name +
                         "\" " + e.what());
     }
+    try {
+        checkRange(declarations_.at({kind, name}), converted);
+    } catch (const std::out_of_range& e) {
+        throw HostError(e.what());
+    }
+    return converted;
 }
 
 void DeviceHost::set(VariableKind kind, const std::string& name, const Variant& value) {
-    delegate_.variables().write(kind, name, convert(kind, name, value));
+    const Variant converted = convert(kind, name, value);
+    if (kind == VariableKind::Config && name == kRobotId) moveRobotDefaults(converted.value<int>());
+    delegate_.variables().write(kind, name, converted);
+    if (kind == VariableKind::Config) setByUser_.insert(name);
+}
+
+void DeviceHost::moveRobotDefaults(int robotId) {
+    auto& variables = delegate_.variables();
+    for (const VariableDeclaration& d : tavrinDaderCatalogue(robotId)) {
+        if (d.kind != VariableKind::Config || d.name == kRobotId || setByUser_.count(d.name))
+            continue;
+        // Unchanged defaults keep their value, and its id.
+        if (printLiteral(variables.read(d.kind, d.name)) != printLiteral(d.initial))
+            variables.write(d.kind, d.name, d.initial);
+    }
 }
 
 Variant DeviceHost::get(VariableKind kind, const std::string& name) const {
@@ -77,8 +111,37 @@ void DeviceHost::connect() {
     } catch (const std::exception& e) {
         // The device left nothing connected behind; the host treats it as disconnected.
         disconnected();
+        // The device's message names the server, not the setting a user would change.
+        if (const char* setting = settingOfServer(e.what()))
+            console_.line(std::string("runner: the device could not open ") + setting + " " +
+                          printLiteral(get(VariableKind::Config, setting)) +
+                          "; choose another port for it");
         throw HostError(std::string("connect failed: ") + e.what());
     }
+}
+
+DeviceHost::LinkSignal DeviceHost::lastLinkSignal() const {
+    std::lock_guard<std::mutex> lock(signalMutex_);
+    return lastLinkSignal_;
+}
+
+void DeviceHost::forgetLinkSignal() {
+    std::lock_guard<std::mutex> lock(signalMutex_);
+    lastLinkSignal_ = LinkSignal::None;
+}
+
+void DeviceHost::printRepeatsOnce(bool on) {
+    std::lock_guard<std::mutex> lock(signalMutex_);
+    repeatsOnce_ = on;
+    printed_.clear();
+}
+
+void DeviceHost::print(const std::string& line, std::optional<LinkSignal> signal) {
+    std::lock_guard<std::mutex> lock(signalMutex_);
+    // Set with the line printed, so whoever sees the signal finds its line before theirs.
+    if (signal) lastLinkSignal_ = *signal;
+    if (repeatsOnce_ && !printed_.insert(line).second) return;
+    console_.line(line);
 }
 
 void DeviceHost::retainLibrary(std::shared_ptr<PluginLibrary> library) {
@@ -98,19 +161,19 @@ void DeviceHost::cycle(const std::function<void()>& program) {
 }
 
 void DeviceHost::message(plugin::plugin::DataRole role, const Variant& value) {
-    if (role == plugin::plugin::LogMessageRole) console_.line("log: " + value.toString());
+    if (role == plugin::plugin::LogMessageRole) print("log: " + value.toString());
     std::lock_guard<std::mutex> lock(observerMutex_);
     if (observer_) observer_->message(role, value);
 }
 
 void DeviceHost::connected() {
-    console_.line("event: connected");
+    print("event: connected", LinkSignal::Connected);
     std::lock_guard<std::mutex> lock(observerMutex_);
     if (observer_) observer_->connected();
 }
 
 void DeviceHost::disconnected() {
-    console_.line("event: disconnected");
+    print("event: disconnected", LinkSignal::Disconnected);
     std::lock_guard<std::mutex> lock(observerMutex_);
     if (observer_) observer_->disconnected();
 }

@@ -140,7 +140,7 @@ int runDialogSession(int& argc, char** argv, DeviceHost& host, UnitHost& units, 
     };
     {
         SimulationThread simulation(host, units, console, options.cyclePeriod, options.script,
-                                    scriptFinished);
+                                    scriptFinished, options.begin);
         QApplication::exec();
         simulation.stop();
     }

@@ -3,15 +3,14 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "tavrin/host/catalogue.h"
@@ -24,18 +23,21 @@
 #include "tavrin/host/script_runner.h"
 #include "tavrin/host/simulation_thread.h"
 #include "tavrin/host/unit_host.h"
+#include "tavrin/program_info.h"
+#include "velk/core/log.h"
 
 namespace {
 
 using namespace tavrin::host;
 
 constexpr const char* kDevicePlugin = "device_tavrinforum_simulation";
-constexpr int kUsageError = 2;
+constexpr const char* kName = "tavrin-host";
 
 const char* const kHelp =
     R"(Usage: tavrin-host [options] --script FILE
        tavrin-host [options] --gui [--script FILE] [--screenshot DIR]
        tavrin-host [options] --program demo [--script FILE | --gui]
+       tavrin-host --print-configuration | --version | --help
 
 Loads the device "VELK GmbH Tavrin Dader" from its plug-in and runs a script against it
 and against the units the script loads from the units plug-in. With --gui it also shows
@@ -43,7 +45,8 @@ the device's dialog and, after the script (or at once, starting a program run), 
 cycling in real time until the window is closed. With --program it runs a built-in host
 program on the units every cycle; without a script it connects the device, starts a
 program run and cycles in real time until interrupted (Ctrl-C) or, with --gui, until the
-window is closed.
+window is closed. An observer that does not answer yet is tried again every 2 s, so the
+runner may start before it.
 
 Options:
   --plugins DIR     folder holding the plug-ins (default: lib/tavrin/plugins beside bin/)
@@ -57,15 +60,27 @@ Options:
   --debug-views     with --gui: switch the map and pose debug pages on from the start
   --trace KIND      print "trace: KIND NAME = VALUE" for every write of a variable of
                     KIND (state, input or output) as it happens; may be repeated
+  --print-configuration
+                    print the reference of every configuration setting (Markdown)
+  --version         print "tavrin-host VERSION"
   --help            this text
 
-Exit status: 0 when every command succeeded, 1 at the first failing command, when the
-plug-in, configuration or script cannot be loaded or read, when standard output or a
-picture cannot be written, or when the window was closed before the script ended, 2 for
-a bad command line.
+Transport diagnostics of the device (the host log) go to standard error, each line
+starting with "host log: "; they are no errors of the run.
+
+Exit status:
+  0    done: every command succeeded; or a --program run without a script that had
+       begun (connected and started) was ended by Ctrl-C, its normal end
+  1    failed: a command failed; the plug-in, configuration or script could not be
+       loaded or read; a setting was refused; a --program run without a script could
+       not begin (e.g. a port in use); standard output or a picture could not be
+       written; or the window was closed before the script ended
+  2    bad command line
+  130  stopped by Ctrl-C: a script, or a --program run still waiting for its observer
 )";
 
 struct Options {
+    bool printConfiguration = false;
     std::string plugins = defaultPluginDirectory();
     std::optional<std::string> config;
     std::optional<std::string> script;
@@ -89,7 +104,9 @@ Options parseOptions(int argc, char** argv) {
             if (i + 1 >= argc) throw UsageError(arg + " needs a value");
             return argv[++i];
         };
-        if (arg == "--plugins") {
+        if (arg == "--print-configuration") {
+            options.printConfiguration = true;
+        } else if (arg == "--plugins") {
             options.plugins = value();
         } else if (arg == "--config") {
             options.config = value();
@@ -133,59 +150,69 @@ Options parseOptions(int argc, char** argv) {
     }
     if (options.screenshots && !options.gui) throw UsageError("--screenshot needs --gui");
     if (options.debugViews && !options.gui) throw UsageError("--debug-views needs --gui");
-    if (!options.script && !options.gui && !options.program)
+    if (!options.script && !options.gui && !options.program && !options.printConfiguration)
         throw UsageError(
             "nothing to run: give --script FILE (- for standard input), --gui or --program");
     return options;
 }
 
-// RobotId chooses the catalogue's per-robot defaults, so it is looked up before the rest.
-// A later entry overrides an earlier one, so the defaults follow the last RobotId, the one
-// the device reads; one that is no int is refused when it is set.
-int robotIdOf(const std::vector<ConfigEntry>& entries, const std::string& path) {
-    const auto last = std::find_if(entries.rbegin(), entries.rend(), [](const ConfigEntry& entry) {
-        return entry.name == "RobotId";
-    });
-    if (last == entries.rend() || !last->value.holds<int>()) return 0;
-    try {
-        checkRobotId(last->value.value<int>());
-    } catch (const std::out_of_range& e) {
-        throw ConfigError(path + ":" + std::to_string(last->line) + ": " + e.what());
-    }
-    return last->value.value<int>();
-}
+// Printed once the run has begun: from then on Ctrl-C is its normal end.
+constexpr const char* kRunning = "runner: the program runs; Ctrl-C ends it";
 
-// How a program run without a script begins, as a user would begin it.
-constexpr const char* kProgramBegin = "connect\nstart\n";
+// A run that cannot begin tells the waiting main thread so.
+constexpr int kBeginFailed = SIGUSR1;
 
-// Connects the device, starts a program run and cycles until SIGINT or SIGTERM.
+// Connects the device (waiting for the observer), starts a program run and cycles until
+// SIGINT or SIGTERM; ends at once when the run cannot begin.
 int runUntilInterrupted(DeviceHost& host, UnitHost& units, Console& console,
                         std::chrono::milliseconds cyclePeriod) {
     // Blocked before the simulation thread starts, so it inherits the mask and the
     // signals wait here.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    std::istringstream begin(kProgramBegin);
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int signal : {SIGINT, SIGTERM, kBeginFailed}) sigaddset(&signals, signal);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    const pthread_t waiting = pthread_self();
     std::atomic<bool> begun{false};
+    int signal = 0;
     {
-        SimulationThread simulation(host, units, console, cyclePeriod, &begin,
-                                    [&](bool succeeded) { begun = succeeded; });
-        int signal = 0;
-        sigwait(&stopSignals, &signal);
-        console.line(std::string("stopping: ") + (signal == SIGINT ? "interrupted" : "terminated"));
+        SimulationThread simulation(
+            host, units, console, cyclePeriod, nullptr,
+            [&](bool succeeded) {
+                begun = succeeded;
+                if (succeeded) console.line(kRunning);
+                // Not begun because stopped: the main thread knows already.
+                else if (!host.jobs().stopped())
+                    pthread_kill(waiting, kBeginFailed);
+            },
+            SimulationThread::Begin::ConnectThenStart);
+        sigwait(&signals, &signal);
+        if (signal != kBeginFailed)
+            console.line(std::string("stopping: ") +
+                         (signal == SIGINT ? "interrupted" : "terminated"));
         simulation.stop();
     }
-    return begun ? 0 : 1;
+    if (signal == kBeginFailed) return tavrin::exit_status::Failed;
+    return begun ? tavrin::exit_status::Done : tavrin::exit_status::Stopped;
+}
+
+// The declared type of a configuration variable, none for a name the host does not know.
+SettingTypes settingTypes(const DeviceHost& host) {
+    return [&host](const std::string& name) -> std::optional<ValueType> {
+        try {
+            return host.typeOf(VariableKind::Config, name);
+        } catch (const HostError&) {
+            return std::nullopt;
+        }
+    };
 }
 
 int run(int& argc, char** argv, const Options& options, Console& console) {
+    // Declared with robot 0's defaults; a RobotId in the configuration moves them.
+    DeviceHost host(0, console);
     const std::vector<ConfigEntry> config =
-        options.config ? readConfigFile(*options.config) : std::vector<ConfigEntry>();
-
-    DeviceHost host(robotIdOf(config, options.config.value_or("")), console);
+        options.config ? readConfigFile(*options.config, settingTypes(host))
+                       : std::vector<ConfigEntry>();
     host.traceWrites(options.traced);
     for (const ConfigEntry& entry : config) {
         try {
@@ -210,11 +237,11 @@ int run(int& argc, char** argv, const Options& options, Console& console) {
                          std::chrono::duration<double>(cyclePeriod).count());
     int status = 0;
     if (options.gui) {
-        std::istringstream programBegin(kProgramBegin);
-        std::istream* script = commands ? commands : options.program ? &programBegin : nullptr;
-        status = runDialogSession(
-            argc, argv, host, units, console,
-            {options.plugins, cyclePeriod, script, options.screenshots, options.debugViews});
+        const auto begin = options.program ? SimulationThread::Begin::ConnectThenStart
+                                           : SimulationThread::Begin::Start;
+        status = runDialogSession(argc, argv, host, units, console,
+                                  {options.plugins, cyclePeriod, commands, options.screenshots,
+                                   options.debugViews, begin});
     } else if (commands) {
         status = ScriptRunner(host, units, console, cyclePeriod).run(*commands) ? 0 : 1;
     } else {
@@ -228,26 +255,44 @@ int run(int& argc, char** argv, const Options& options, Console& console) {
 int checkedOutput(int status) {
     if (std::cout.flush()) return status;
     std::cerr << "tavrin-host: cannot write standard output\n";
-    return 1;
+    return tavrin::exit_status::Failed;
+}
+
+// Every line is flushed as it is printed, so nothing is lost by ending at once.
+extern "C" void endStopped(int) {
+    _exit(tavrin::exit_status::Stopped);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (tavrin::answeredVersion(argc, argv, kName, std::cout)) return checkedOutput(0);
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--help") {
             std::cout << kHelp;
             return checkedOutput(0);
         }
     }
+    // Before any thread starts, so that every thread inherits it; a program run without a
+    // script blocks these signals and waits for them instead.
+    signal(SIGINT, endStopped);
+    // The device's transport diagnostics are not the run's errors: they say where they
+    // come from.
+    velk::core::Log::singleton().setSink(
+        [](const std::string& line) { std::cerr << "host log: " << line << std::endl; });
     Console console(std::cout);
     try {
-        return checkedOutput(run(argc, argv, parseOptions(argc, argv), console));
+        const Options options = parseOptions(argc, argv);
+        if (options.printConfiguration) {
+            printConfigurationReference(std::cout);
+            return checkedOutput(tavrin::exit_status::Done);
+        }
+        return checkedOutput(run(argc, argv, options, console));
     } catch (const UsageError& e) {
         std::cerr << "tavrin-host: " << e.what() << "\n(see tavrin-host --help)\n";
-        return kUsageError;
+        return tavrin::exit_status::BadCommandLine;
     } catch (const std::exception& e) {
         std::cerr << "tavrin-host: " << e.what() << '\n';
-        return 1;
+        return tavrin::exit_status::Failed;
     }
 }

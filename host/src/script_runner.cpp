@@ -79,6 +79,15 @@ Variant parseValue(const std::string& text) {
     }
 }
 
+// As a configuration file reads it: a text may go without quotes.
+Variant parseValue(const std::string& text, ValueType type) {
+    try {
+        return parseValueAs(text, type);
+    } catch (const LiteralError& e) {
+        throw CommandError(e.what());
+    }
+}
+
 // Unit numbers count from 1; 0 parses, and the unit host reports it as no unit.
 std::size_t unitNumber(std::string& rest) {
     return static_cast<std::size_t>(parseCount(requireWord(rest, "unit number"), "unit number"));
@@ -140,7 +149,7 @@ ScriptRunner::Outcome ScriptRunner::execute(const std::string& line) {
         if (kind == VariableKind::State)
             throw CommandError("only config, input and output variables can be set");
         const std::string name = requireWord(rest, "variable name");
-        host_.set(kind, name, parseValue(rest));
+        host_.set(kind, name, parseValue(rest, host_.typeOf(kind, name)));
         console_.line("ok");
     } else if (command == "get") {
         const std::string kindWord = requireWord(rest, "variable kind");

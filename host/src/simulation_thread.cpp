@@ -6,13 +6,13 @@ namespace tavrin::host {
 
 SimulationThread::SimulationThread(DeviceHost& host, UnitHost& units, Console& console,
                                    std::chrono::milliseconds cyclePeriod, std::istream* script,
-                                   Finished finished)
+                                   Finished finished, Begin begin)
     : host_(host),
       units_(units),
       console_(console),
       cyclePeriod_(cyclePeriod),
       finished_(std::move(finished)),
-      thread_([this, script] { run(script); }) {}
+      thread_([this, script, begin] { run(script, begin); }) {}
 
 SimulationThread::~SimulationThread() {
     stop();
@@ -23,12 +23,12 @@ void SimulationThread::stop() {
     if (thread_.joinable()) thread_.join();
 }
 
-void SimulationThread::run(std::istream* script) {
+void SimulationThread::run(std::istream* script, Begin begin) {
     bool succeeded = false;
     try {
         if (script) {
             succeeded = ScriptRunner(host_, units_, console_, cyclePeriod_).run(*script);
-        } else {
+        } else if (begin == Begin::Start || connectOnceTheObserverAnswers()) {
             host_.device().start();
             units_.resetAll();
             succeeded = true;
@@ -41,6 +41,35 @@ void SimulationThread::run(std::istream* script) {
         cycleUntilStopped();
     } catch (const std::exception& e) {
         console_.line(std::string("error: host cycles ended: ") + e.what());
+    }
+}
+
+bool SimulationThread::connectOnceTheObserverAnswers() {
+    using Clock = HostJobs::Clock;
+    // The device's outcome arrives on its own threads; this is how often it is looked for.
+    constexpr std::chrono::milliseconds OutcomePoll{20};
+    const std::string observer =
+        host_.get(VariableKind::Config, "ZezovizorIP").toString() + ":" +
+        std::to_string(host_.get(VariableKind::Config, "ZezovizorCommandPort").toInt());
+    // Each failed attempt would print the same lines again.
+    host_.printRepeatsOnce(true);
+    struct PrintAll {
+        DeviceHost& host;
+        ~PrintAll() { host.printRepeatsOnce(false); }
+    } printAllAfterwards{host_};
+    for (bool told = false;; told = true) {
+        const auto attempt = Clock::now();
+        host_.forgetLinkSignal();
+        host_.connect();
+        DeviceHost::LinkSignal signal;
+        while ((signal = host_.lastLinkSignal()) == DeviceHost::LinkSignal::None)
+            if (!host_.jobs().serveUntil(Clock::now() + OutcomePoll)) return false;
+        if (signal == DeviceHost::LinkSignal::Connected) return true;
+        if (!told)
+            console_.line("runner: the observer at " + observer +
+                          " does not answer; trying again every " +
+                          std::to_string(ConnectRetryPeriod.count()) + " s");
+        if (!host_.jobs().serveUntil(attempt + ConnectRetryPeriod)) return false;
     }
 }
 

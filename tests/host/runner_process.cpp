@@ -67,6 +67,10 @@ void RunnerProcess::send(const std::string& line) {
         throw std::runtime_error("cannot write to the runner");
 }
 
+void RunnerProcess::sendSignal(int number) {
+    kill(pid_, number);
+}
+
 bool RunnerProcess::fill(int fd, std::string& buffer,
                          std::chrono::steady_clock::time_point deadline) {
     const auto wait = left(deadline);

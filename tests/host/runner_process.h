@@ -17,6 +17,8 @@ class RunnerProcess {
     RunnerProcess& operator=(const RunnerProcess&) = delete;
 
     void send(const std::string& line);
+    // Sends the runner a signal, as Ctrl-C (SIGINT) would.
+    void sendSignal(int number);
     // The next line of standard output, or nothing when none came within `timeout`.
     std::optional<std::string> readLine(
         std::chrono::milliseconds timeout = std::chrono::seconds(10));

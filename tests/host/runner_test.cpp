@@ -2,12 +2,17 @@
 // through a pipe.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <boost/asio/ip/udp.hpp>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
+#include "fake_peers.h"
 #include "runner_process.h"
+#include "tavrin/program_info.h"
 
 namespace {
 
@@ -397,14 +402,14 @@ INSTANTIATE_TEST_SUITE_P(
         // The device reads the last RobotId; the defaults must follow the same one.
         RobotIdCase{"set_twice", "1\nRobotId = 2", 0, "config CommandPort = 46302"},
         RobotIdCase{"past_highest", "19136", 1,
-                    "RobotId 19136 is out of range: the per-robot default ports need an id "
-                    "from -46099 to 19135"},
+                    "RobotId 19136 is outside -46099 to 19135 (the per-robot default ports "
+                    "must stay within 1 to 65535)"},
         RobotIdCase{"past_lowest", "-46100", 1,
-                    "RobotId -46100 is out of range: the per-robot default ports need an id "
-                    "from -46099 to 19135"},
+                    "RobotId -46100 is outside -46099 to 19135 (the per-robot default ports "
+                    "must stay within 1 to 65535)"},
         RobotIdCase{"int_max", "2147483647", 1,
-                    "RobotId 2147483647 is out of range: the per-robot default ports need an id "
-                    "from -46099 to 19135"}),
+                    "RobotId 2147483647 is outside -46099 to 19135 (the per-robot default "
+                    "ports must stay within 1 to 65535)"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 class BadCommandLine : public ::testing::TestWithParam<std::vector<std::string>> {};
@@ -429,8 +434,33 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"--trace", "config", "--script", "-"},
                       std::vector<std::string>{"--verbose", "--script", "-"}));
 
-TEST(Runner, HelpSucceeds) {
-    EXPECT_EQ(runRunner({kRunner, "--help"}).status, 0);
+TEST(Runner, AnswersItsVersionAndStatesItsExitStatuses) {
+    const RunResult version = runRunner({kRunner, "--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.lines,
+              (std::vector<std::string>{std::string("tavrin-host ") + tavrin::Version}));
+
+    const RunResult help = runRunner({kRunner, "--help"});
+    EXPECT_EQ(help.status, 0);
+    std::string text;
+    for (const std::string& line : help.lines) text += line + "\n";
+    for (const char* status : {"\n  0    done", "\n  1    failed", "\n  2    bad command line",
+                               "\n  130  stopped by Ctrl-C"})
+        EXPECT_NE(text.find(status), std::string::npos) << status;
+}
+
+// The reference in docs/ is what the catalogue prints, so the two cannot drift apart.
+TEST(Runner, PrintsTheConfigurationReferenceKeptInDocs) {
+    const RunResult printed = runRunner({kRunner, "--print-configuration"});
+    EXPECT_EQ(printed.status, 0) << printed.errorText;
+    EXPECT_EQ(printed.lines, linesOf(TAVRIN_CONFIGURATION_REFERENCE))
+        << "regenerate it: build/bin/tavrin-host --print-configuration > docs/configuration.md";
+    std::ifstream kept(TAVRIN_CONFIGURATION_REFERENCE, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << kept.rdbuf();
+    std::string expected;
+    for (const std::string& line : printed.lines) expected += line + "\n";
+    EXPECT_EQ(bytes.str(), expected) << "docs/configuration.md differs in its line ends";
 }
 
 // The runner's own files: what cannot be read is reported, never run as an empty script
@@ -500,3 +530,217 @@ TEST(Runner, AnswersEachCommandAsItArrivesThroughAPipe) {
     EXPECT_EQ(runner.readLine(), "ok");
     EXPECT_EQ(runner.finish(), 0);
 }
+
+// A port number outside 0 to 65535 would reach the device cut to 16 bits: refused where
+// it is written, from a configuration file or a script alike, naming setting and value.
+struct RefusedSetting {
+    const char* label;
+    const char* name;
+    const char* value;
+    const char* accepted;
+};
+
+class RefusedSettingValue : public ::testing::TestWithParam<RefusedSetting> {};
+
+TEST_P(RefusedSettingValue, IsRefusedFromAFileAndFromAScript) {
+    const RefusedSetting& c = GetParam();
+    const std::string message = std::string(c.name) + " " + c.value + " is outside " + c.accepted;
+
+    TempFile config(std::string("refused_") + c.label + ".cfg",
+                    std::string("RobotId = 1\n") + c.name + " = " + c.value + "\n");
+    const RunResult fromFile = runRunner(
+        {kRunner, "--config", config.path(), "--script", kExamples + "/variables.tavrin"});
+    EXPECT_EQ(fromFile.status, 1);
+    EXPECT_TRUE(fromFile.lines.empty());
+    EXPECT_EQ(fromFile.errorText.rfind("tavrin-host: " + config.path() + ":2: " + message, 0), 0u)
+        << fromFile.errorText;
+
+    TempFile script(
+        std::string("refused_") + c.label + ".tavrin",
+        std::string("set config ") + c.name + " " + c.value + "\nget config " + c.name + "\n");
+    const RunResult fromScript = runRunner({kRunner, "--script", script.path()});
+    EXPECT_EQ(fromScript.status, 1);
+    ASSERT_EQ(fromScript.lines.size(), 1u);
+    EXPECT_EQ(fromScript.lines[0].rfind("error: " + message, 0), 0u) << fromScript.lines[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, RefusedSettingValue,
+    ::testing::Values(RefusedSetting{"command_port", "CommandPort", "99999", "0 to 65535"},
+                      RefusedSetting{"observer_port", "ZezovizorCommandPort", "-1", "0 to 65535"},
+                      RefusedSetting{"status_port", "StatusReceiverPort", "65536", "0 to 65535"},
+                      RefusedSetting{"updater_port", "UpdaterServerPort", "70000", "0 to 65535"},
+                      RefusedSetting{"terminal_map_port", "TerminalMapPort", "-65536",
+                                     "0 to 65535"},
+                      RefusedSetting{"map_wait_time", "MapWaitTime", "65536", "0 to 65535"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// Where a setting is written must not change what it ends as: text without quotes, and
+// the per-robot defaults that RobotId moves unless the setting was given itself.
+struct SettingSource {
+    const char* label;
+    bool fromFile;
+};
+
+class SettingsWrittenIn : public ::testing::TestWithParam<SettingSource> {};
+
+TEST_P(SettingsWrittenIn, EndTheSameWhereverTheyAreWritten) {
+    const std::vector<std::pair<std::string, std::string>> settings{
+        {"ZezovizorIP", "10.0.0.7"},
+        {"StatusReceiverIP", "\"10.0.0.#8\""},
+        {"CommandPort", "5000"},
+        {"RobotId", "2"}};
+    const std::string label = GetParam().label;
+    std::string configText, scriptText;
+    for (const auto& [name, value] : settings) {
+        configText += name + " = " + value + "   # comment\n";
+        scriptText += "set config " + name + " " + value + "\n";
+    }
+    TempFile config("written_in_" + label + ".cfg", configText);
+    TempFile script("written_in_" + label + ".tavrin",
+                    (GetParam().fromFile ? std::string() : scriptText) +
+                        "get config ZezovizorIP\nget config StatusReceiverIP\n"
+                        "get config CommandPort\nget config TerminalMapPort\n"
+                        "get config ZezovizorCommandPort\n");
+    std::vector<std::string> args{kRunner, "--script", script.path()};
+    if (GetParam().fromFile) args.insert(args.end(), {"--config", config.path()});
+    const RunResult result = runRunner(args);
+    EXPECT_EQ(result.status, 0) << result.errorText;
+    std::vector<std::string> expected(GetParam().fromFile ? 0 : settings.size(), "ok");
+    expected.insert(expected.end(),
+                    {"config ZezovizorIP = \"10.0.0.7\"", "config StatusReceiverIP = \"10.0.0.#8\"",
+                     "config CommandPort = 5000", "config TerminalMapPort = 46402",
+                     "config ZezovizorCommandPort = 46000"});
+    EXPECT_EQ(result.lines, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, SettingsWrittenIn,
+                         ::testing::Values(SettingSource{"file", true},
+                                           SettingSource{"script", false}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+namespace {
+
+// A configuration whose listening ports the system picks, so runs never collide.
+std::string observerConfig(std::uint16_t observerPort) {
+    return "ZezovizorCommandPort = " + std::to_string(observerPort) +
+           "\nCommandPort = 0\nUpdaterServerPort = 0\n";
+}
+
+// Lines until one equals `wanted`; none when it did not come before `deadline`.
+std::optional<std::vector<std::string>> linesUntil(RunnerProcess& runner, const std::string& wanted,
+                                                   std::chrono::steady_clock::time_point deadline) {
+    std::vector<std::string> lines;
+    while (auto line = runner.readLine(std::chrono::duration_cast<std::chrono::milliseconds>(
+               deadline - std::chrono::steady_clock::now()))) {
+        lines.push_back(*line);
+        if (*line == wanted) return lines;
+    }
+    return std::nullopt;
+}
+
+long count(const std::vector<std::string>& lines, const std::string& prefix) {
+    return std::count_if(lines.begin(), lines.end(),
+                         [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+}
+
+}  // namespace
+
+// A runner started before its observer keeps trying, says so once, and runs as soon as
+// the observer answers. Ctrl-C then ends the run as it normally ends.
+TEST(RunnerStartOrder, AProgramRunStartedBeforeItsObserverConnectsOnceItAnswers) {
+    using Clock = std::chrono::steady_clock;
+    FakeObserver observer;
+    const std::uint16_t port = observer.port();
+    observer.stopListening();
+    TempFile config("late_observer.cfg", observerConfig(port));
+
+    const auto runnerStarted = Clock::now();
+    RunnerProcess runner({kRunner, "--config", config.path(), "--program", "demo"});
+    const std::string notice = "runner: the observer at 127.0.0.1:" + std::to_string(port) +
+                               " does not answer; trying again every 2 s";
+    const auto waiting = linesUntil(runner, notice, runnerStarted + std::chrono::seconds(5));
+    ASSERT_TRUE(waiting) << "no notice of the missing observer";
+
+    // The observer comes up about 2 s after the runner, between two of its attempts.
+    std::this_thread::sleep_until(runnerStarted + std::chrono::milliseconds(2300));
+    observer.listen(port);
+    const auto observerStarted = Clock::now();
+    const auto link = observer.accept(std::chrono::seconds(5));
+    ASSERT_TRUE(link) << "the runner never tried again";
+    const auto connected =
+        linesUntil(runner, "event: connected", observerStarted + std::chrono::seconds(5));
+    ASSERT_TRUE(connected) << "not connected within 5 s of the observer starting";
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - observerStarted);
+    std::cout << "connected " << took.count() << " ms after the observer started\n";
+    EXPECT_LT(took, std::chrono::seconds(5));
+
+    // Each failed attempt would have said the same again.
+    std::vector<std::string> all = *waiting;
+    all.insert(all.end(), connected->begin(), connected->end());
+    EXPECT_EQ(count(all, notice), 1) << "said more than once";
+    EXPECT_EQ(count(all, "log: Could not connect to observerd"), 1);
+    EXPECT_EQ(count(all, "event: disconnected"), 1);
+
+    ASSERT_TRUE(linesUntil(runner, "runner: the program runs; Ctrl-C ends it",
+                           Clock::now() + std::chrono::seconds(5)));
+    runner.sendSignal(SIGINT);
+    EXPECT_EQ(runner.finish(), tavrin::exit_status::Done);
+    // What the transport reported on the way is marked as the host log, not as errors.
+    std::istringstream errors(runner.errorText());
+    for (std::string line; std::getline(errors, line);)
+        EXPECT_EQ(line.rfind("host log: ", 0), 0u) << line;
+}
+
+TEST(RunnerStartOrder, CtrlCBeforeTheObserverAnsweredStopsARunThatNeverBegan) {
+    FakeObserver observer;
+    const std::uint16_t port = observer.port();
+    observer.stopListening();
+    TempFile config("never_observer.cfg", observerConfig(port));
+    RunnerProcess runner({kRunner, "--config", config.path(), "--program", "demo"});
+    ASSERT_TRUE(linesUntil(runner,
+                           "runner: the observer at 127.0.0.1:" + std::to_string(port) +
+                               " does not answer; trying again every 2 s",
+                           std::chrono::steady_clock::now() + std::chrono::seconds(5)));
+    runner.sendSignal(SIGINT);
+    EXPECT_EQ(runner.finish(), tavrin::exit_status::Stopped);
+}
+
+// The device names the server it could not open; the runner adds the setting to change.
+struct BusyPort {
+    const char* setting;
+    const char* deviceMessage;
+};
+
+class PortInUse : public ::testing::TestWithParam<BusyPort> {};
+
+TEST_P(PortInUse, IsNamedBySettingAndNumber) {
+    FakeObserver observer;
+    // Held by someone else: a listening TCP socket or a bound UDP one.
+    FakeObserver tcpHolder;
+    boost::asio::io_context io;
+    boost::asio::ip::udp::socket udpHolder(io, {boost::asio::ip::udp::v4(), 0});
+    const bool udp = std::string(GetParam().setting) == "UpdaterServerPort";
+    const std::uint16_t busy = udp ? udpHolder.local_endpoint().port() : tcpHolder.port();
+    TempFile config(
+        std::string("busy_") + GetParam().setting + ".cfg",
+        observerConfig(observer.port()) + GetParam().setting + " = " + std::to_string(busy) + "\n");
+    TempFile script(std::string("busy_") + GetParam().setting + ".tavrin", "connect\n");
+    const RunResult result =
+        runRunner({kRunner, "--config", config.path(), "--script", script.path()});
+    EXPECT_EQ(result.status, 1);
+    ASSERT_GE(result.lines.size(), 2u);
+    EXPECT_EQ(result.lines[result.lines.size() - 2],
+              std::string("runner: the device could not open ") + GetParam().setting + " " +
+                  std::to_string(busy) + "; choose another port for it");
+    EXPECT_EQ(result.lines.back(),
+              std::string("error: connect failed: ") + GetParam().deviceMessage);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, PortInUse,
+    ::testing::Values(
+        BusyPort{"UpdaterServerPort", "Could not open udp server: bind: Address already in use"},
+        BusyPort{"CommandPort", "Could not open tcp server: bind: Address already in use"}),
+    [](const auto& info) { return std::string(info.param.setting); });

@@ -1,5 +1,7 @@
 #include "tavrin/host/program/demo_program.h"
 
+#include <cmath>
+
 namespace tavrin::host {
 
 namespace {
@@ -15,15 +17,35 @@ constexpr float OdometryTurnDrift = 0.002f;  // radians per second
 // The camera on the robot sees a narrow cone ahead: looking for a ball, it turns on the
 // spot.
 constexpr float SearchTurnRate = 0.8f;  // radians per second
-// A delivered ball is set down: the robot stands still this long, whatever it is told
-// meanwhile. The device sends the latest status text every MapWaitTime (100 ms by
-// default), so a shorter stop might never reach the world, and the robot would carry the
-// ball on to wherever it drives next.
+// A ball is set down, when delivered or before a fetch: the robot stands still this long,
+// whatever it is told meanwhile. The device sends the latest status text every
+// MapWaitTime (100 ms by default), so a shorter stop might never reach the world, and the
+// robot would carry the ball on to wherever it drives next.
 constexpr double SetDownSeconds = 0.5;
+// The robot's disc. The world lets a robot pick a ball up when the ball comes under the
+// disc while the robot moves, and the robot then carries it at that spot, near the rim.
+constexpr float RobotRadius = 210;
+// A ball this close to the robot's centre is under its disc or touching it: carried, or
+// (before the fetch) too close to be picked up without backing away first. The margin
+// covers the camera's and the odometry's errors.
+constexpr float WithinReach = RobotRadius + 40;
+// Backing away from a ball under the disc, the robot stops this far from it, so that the
+// ball comes under the disc again on the way back.
+constexpr float BackOffTo = RobotRadius + 150;
+// A carried ball is ahead of the robot's centre by about the radius, so it has moved that
+// far from where it was seen once the robot stands there; a ball left lying has not.
+constexpr float MovedAtLeast = RobotRadius / 2;
+// A ball this close to its target counts as delivered; the demo judges by the same figure.
+constexpr float DeliveredWithin = 250;
+const char* const OnlyTerminalsWithPoses = "only terminals 1 to 3 have one";
 
 std::string describe(const Pose& pose) {
     return "(" + std::to_string(static_cast<int>(pose.position[0])) + ", " +
            std::to_string(static_cast<int>(pose.position[1])) + ")";
+}
+
+float distance(const Pose& from, const Pose& to) {
+    return std::hypot(to.position[0] - from.position[0], to.position[1] - from.position[1]);
 }
 
 }  // namespace
@@ -47,6 +69,8 @@ void DemoProgram::reset() {
     phase_ = Phase::Idle;
     waypoints_.clear();
     waypointsReached_ = 0;
+    searchReportsBefore_ = 0;
+    ballSeen_ = ballTarget_ = Pose();
     settingDown_ = 0;
     odometry_ = Pose();
     // A healthy robot: nothing touched, free space all round, a full battery.
@@ -85,7 +109,7 @@ void DemoProgram::step(double seconds) {
     const bool linked = flag(connection_, "connected");
     if (located && odometry_.isNull) odometry_ = here;
 
-    follow(commands);
+    follow(commands, here);
     Velocity velocity;
     if (linked && located && phase_ == Phase::SearchingBall) velocity.omega = SearchTurnRate;
     if (linked && located && !waypoints_.empty() && controller_.reached(here, waypoints_.front()))
@@ -105,14 +129,21 @@ void DemoProgram::step(double seconds) {
     writeTask();
 }
 
-void DemoProgram::follow(const Commands& commands) {
+void DemoProgram::follow(const Commands& commands, const Pose& here) {
     if (commands.stop) {
         waypoints_.clear();
+        searchBall(false);
         startPhase(Phase::Idle, "halted");
     }
     if (commands.acquire) {
-        waypoints_ = {pose(fixPoses_, "startpose")};
-        startPhase(Phase::LeavingGarage, "leaving the garage for " + describe(waypoints_.front()));
+        const Pose start = pose(fixPoses_, "startpose");
+        if (start.isNull) {
+            console_.line(std::string("program: no start pose: ") + OnlyTerminalsWithPoses +
+                          "; staying in the garage");
+        } else {
+            waypoints_ = {start};
+            startPhase(Phase::LeavingGarage, "leaving the garage for " + describe(start));
+        }
     }
     if (commands.drivePath) {
         const PoseList path = units_.get(path_, "path").value<PoseList>();
@@ -124,19 +155,52 @@ void DemoProgram::follow(const Commands& commands) {
     }
     if (commands.fetch) {
         waypoints_.clear();
-        units_.set(map_, "triggerballsearch", true);
-        startPhase(Phase::SearchingBall, "looking for a ball");
+        ballTarget_ = pose(fixPoses_, "balltarget");
+        // A ball taken could only be carried about: better leave it where it lies.
+        if (ballTarget_.isNull) {
+            searchBall(false);
+            startPhase(Phase::Idle, std::string("no ball target: ") + OnlyTerminalsWithPoses +
+                                        "; leaving the balls where they are");
+        } else {
+            // A ball the robot still carries from its path is set down first: the search
+            // would see it within reach, and the robot would drag it along backing off.
+            settingDown_ = SetDownSeconds;
+            searchBall(true);
+            startPhase(Phase::SearchingBall, "looking for a ball");
+        }
     }
     if (commands.release) {
-        waypoints_ = {pose(fixPoses_, "garagepose")};
-        startPhase(Phase::DrivingHome, "driving home to " + describe(waypoints_.front()));
+        searchBall(false);
+        const Pose garage = pose(fixPoses_, "garagepose");
+        if (garage.isNull) {
+            waypoints_.clear();
+            startPhase(Phase::Idle, "no garage pose; staying here");
+        } else {
+            waypoints_ = {garage};
+            startPhase(Phase::DrivingHome, "driving home to " + describe(garage));
+        }
     }
-    if (phase_ == Phase::SearchingBall && flag(map_, "ballvisible")) {
-        units_.set(map_, "triggerballsearch", false);
-        const Pose ball = pose(map_, "ballpose");
-        waypoints_ = {Pose::at(ball.position[0], ball.position[1])};
-        startPhase(Phase::FetchingBall, "ball seen at " + describe(ball) + ", fetching it");
-    }
+    if (phase_ == Phase::SearchingBall)
+        if (const auto ball = ballInView()) fetchSeenBall(*ball, here);
+}
+
+void DemoProgram::fetchSeenBall(const Pose& ball, const Pose& here) {
+    ballSeen_ = ball;
+    const float c = std::cos(here.orientation), s = std::sin(here.orientation);
+    // A ball already under the disc is never picked up: the robot backs away from it, in
+    // a straight line, before driving onto it.
+    Pose from = here;
+    if (distance(here, ball) < WithinReach)
+        from = Pose::at(ball.position[0] - c * BackOffTo, ball.position[1] - s * BackOffTo);
+    // It faces the ball before driving onto it, so that the ball comes to lie straight
+    // ahead, in the middle of the search's narrow cone, where it stays in view.
+    const float bearing =
+        std::atan2(ball.position[1] - from.position[1], ball.position[0] - from.position[0]);
+    waypoints_.clear();
+    if (distance(here, from) > controller_.positionTolerance) waypoints_.push_back(from);
+    waypoints_.push_back(Pose::at(from.position[0], from.position[1], bearing));
+    waypoints_.push_back(Pose::at(ball.position[0], ball.position[1]));
+    startPhase(Phase::FetchingBall, "ball seen at " + describe(ball) + ", fetching it");
 }
 
 void DemoProgram::arrive(const Pose& here) {
@@ -147,17 +211,16 @@ void DemoProgram::arrive(const Pose& here) {
             break;
         case Phase::DrivingPath:
             ++waypointsReached_;
-            console_.line("program: waypoint " + std::to_string(waypointsReached_) + " reached at " +
-                          describe(here));
+            console_.line("program: waypoint " + std::to_string(waypointsReached_) +
+                          " reached at " + describe(here));
             if (waypoints_.empty()) startPhase(Phase::Idle, "path done");
             break;
         case Phase::FetchingBall:
-            waypoints_ = {pose(fixPoses_, "balltarget")};
-            startPhase(Phase::DeliveringBall, "ball taken, bringing it to " + describe(waypoints_.front()));
+            if (waypoints_.empty()) judgeTaking(here);
             break;
         case Phase::DeliveringBall:
             settingDown_ = SetDownSeconds;
-            startPhase(Phase::Idle, "ball delivered at " + describe(here));
+            judgeDelivery();
             break;
         case Phase::DrivingHome:
             startPhase(Phase::Idle, "home at " + describe(here));
@@ -166,6 +229,55 @@ void DemoProgram::arrive(const Pose& here) {
         case Phase::SearchingBall:
             break;
     }
+}
+
+void DemoProgram::judgeTaking(const Pose& here) {
+    const auto ball = ballInView();
+    if (!ball) return failFetch("ball NOT taken: it is no longer in view");
+    if (distance(*ball, ballSeen_) < MovedAtLeast)
+        return failFetch("ball NOT taken: it lies at " + describe(*ball) +
+                         " and did not come along with the robot");
+    if (distance(*ball, here) > WithinReach)
+        return failFetch("ball NOT taken: it lies at " + describe(*ball) + ", " +
+                         std::to_string(static_cast<int>(distance(*ball, here))) +
+                         " from the robot");
+    // The robot keeps its heading on the way, so the ball stays at the same offset: the
+    // robot stops where that puts the ball on the target.
+    waypoints_ = {Pose::at(ballTarget_.position[0] - (ball->position[0] - here.position[0]),
+                           ballTarget_.position[1] - (ball->position[1] - here.position[1]))};
+    startPhase(Phase::DeliveringBall,
+               "ball taken at " + describe(*ball) + ", bringing it to " + describe(ballTarget_));
+}
+
+void DemoProgram::judgeDelivery() {
+    const auto ball = ballInView();
+    searchBall(false);
+    if (!ball)
+        return startPhase(Phase::Idle, "ball NOT delivered: it is not in view at the target");
+    const float off = distance(*ball, ballTarget_);
+    if (off > DeliveredWithin)
+        return startPhase(Phase::Idle, "ball NOT delivered: it lies at " + describe(*ball) + ", " +
+                                           std::to_string(static_cast<int>(off)) +
+                                           " from the target " + describe(ballTarget_));
+    startPhase(Phase::Idle, "ball delivered at " + describe(*ball));
+}
+
+void DemoProgram::failFetch(const std::string& line) {
+    waypoints_.clear();
+    searchBall(false);
+    startPhase(Phase::Idle, line);
+}
+
+void DemoProgram::searchBall(bool on) {
+    units_.set(map_, "triggerballsearch", on);
+    if (on) searchReportsBefore_ = units_.writeCount(map_, "ballvisible");
+}
+
+std::optional<Pose> DemoProgram::ballInView() const {
+    if (units_.writeCount(map_, "ballvisible") <= searchReportsBefore_ ||
+        !flag(map_, "ballvisible"))
+        return std::nullopt;
+    return pose(map_, "ballpose");
 }
 
 void DemoProgram::startPhase(Phase phase, const std::string& line) {

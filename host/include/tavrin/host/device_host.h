@@ -3,8 +3,8 @@
 // from a plug-in, drives its cycle and reports what the device signals.
 //
 // Threads: every operation is called from the runner's simulation thread, except
-// variables(), convert() and jobs(), which any thread may use. The HostListener face is
-// called from the device's threads; it prints and hands the signal on to the observer,
+// variables(), convert(), jobs() and lastLinkSignal(), which any thread may use. The HostListener
+// face is called from the device's threads; it prints and hands the signal on to the observer,
 // under the observer's mutex (so an observer removed with setObserver(nullptr) hears
 // nothing more once that call returns).
 //
@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -62,9 +63,11 @@ class DeviceHost : public plugin::simulation::HostListener {
     void setObserver(plugin::simulation::HostListener* observer);
 
     // A value a user typed, converted to the variable's declared type. Throws HostError
-    // for an undeclared name or a value of the wrong type.
+    // for an undeclared name, a value of the wrong type, or an int outside what the
+    // setting accepts (naming the setting and the value).
     Variant convert(VariableKind kind, const std::string& name, const Variant& value) const;
-    // Writes a value a user typed, converted as above.
+    // Writes a value a user typed, converted as above. A new RobotId moves the defaults of
+    // the per-robot settings that have not been set themselves.
     void set(VariableKind kind, const std::string& name, const Variant& value);
     // Throws HostError for an undeclared name.
     Variant get(VariableKind kind, const std::string& name) const;
@@ -76,10 +79,19 @@ class DeviceHost : public plugin::simulation::HostListener {
     std::uint64_t writeCount(VariableKind kind, const std::string& name) const;
 
     // Connects the device. A failure the device raises (an address that does not resolve,
-    // a port in use) is reported as disconnected, then thrown as HostError.
+    // a port in use) is reported as disconnected, then thrown as HostError; for a port
+    // that could not be opened, a line first names its setting and number.
     void connect();
-    // One host cycle, after the requests of other threads: the device publishes its inputs, the program (`program`, e.g. the
-    // units' steps) runs, then the device reads its outputs.
+
+    // The device's last connected()/disconnected() since forgetLinkSignal().
+    enum class LinkSignal { None, Connected, Disconnected };
+    LinkSignal lastLinkSignal() const;
+    void forgetLinkSignal();
+    // While on, a line the device's signals would print again is left out, so that
+    // repeated connect attempts say each thing once.
+    void printRepeatsOnce(bool on);
+    // One host cycle, after the requests of other threads: the device publishes its inputs, the
+    // program (`program`, e.g. the units' steps) runs, then the device reads its outputs.
     void cycle(const std::function<void()>& program = {});
 
     void message(plugin::plugin::DataRole role, const Variant& value) override;
@@ -87,6 +99,12 @@ class DeviceHost : public plugin::simulation::HostListener {
     void disconnected() override;
 
   private:
+    // Prints a line of what the device signalled, unless it is a repeat left out, and
+    // notes the link signal if it is one.
+    void print(const std::string& line, std::optional<LinkSignal> signal = std::nullopt);
+    // Writes the new defaults of the per-robot settings not set themselves.
+    void moveRobotDefaults(int robotId);
+
     // Members are destroyed in reverse order: the device (which closes its links), then
     // the values the device and the units wrote, then the libraries whose code they use.
     std::unique_ptr<PluginLibrary> library_;
@@ -96,7 +114,14 @@ class DeviceHost : public plugin::simulation::HostListener {
     std::mutex observerMutex_;
     plugin::simulation::HostListener* observer_ = nullptr;
     Console& console_;
-    std::map<std::pair<VariableKind, std::string>, ValueType> types_;
+    std::map<std::pair<VariableKind, std::string>, VariableDeclaration> declarations_;
+    // Configuration variables a user set; RobotId no longer moves their defaults.
+    std::set<std::string> setByUser_;
+    // Held apart from observerMutex_, and around console lines the signals print.
+    mutable std::mutex signalMutex_;
+    LinkSignal lastLinkSignal_ = LinkSignal::None;
+    bool repeatsOnce_ = false;
+    std::set<std::string> printed_;
     plugin::simulation::DeviceDelegate delegate_;
     std::unique_ptr<plugin::simulation::Device> device_;
 };

@@ -13,6 +13,7 @@
 
 #include "tavrin/host/console.h"
 #include "tavrin/host/device_host.h"
+#include "tavrin/host/simulation_thread.h"
 #include "tavrin/host/unit_host.h"
 
 namespace tavrin::host {
@@ -26,11 +27,13 @@ struct DialogOptions {
     std::optional<std::string> screenshotDirectory;
     // Switches the map and pose debug pages on from the start.
     bool debugViews = false;
+    // How the run begins without a script.
+    SimulationThread::Begin begin = SimulationThread::Begin::Start;
 };
 
 // Returns the exit status: 0 when the script (if any) succeeded and every picture was
 // written, 1 otherwise. Throws PluginError or HostError when the dialog cannot be loaded.
-int runDialogSession(int& argc, char** argv, DeviceHost& host, UnitHost& units,
-                     Console& console, const DialogOptions& options);
+int runDialogSession(int& argc, char** argv, DeviceHost& host, UnitHost& units, Console& console,
+                     const DialogOptions& options);
 
 }  // namespace tavrin::host
