@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fake_command_port.h"
+#include "tavrin/program_info.h"
 #include "velk/terminal/map_watcher.h"
 
 // The program itself: exit statuses and the one-line messages a script relies on.
@@ -38,6 +39,9 @@ TEST(Program, ExitStatusSaysWhatWentWrong) {
     };
     const Case cases[] = {
         {"--help", "", 0, "Usage: tavrin-terminal"},
+        {"--version", "", 0, std::string("tavrin-terminal ") + tavrin::Version + "\n"},
+        {"--port 1 acquire --id 7 --version", "", 0,
+         std::string("tavrin-terminal ") + tavrin::Version + "\n"},
         {"frobnicate", "", 2, "tavrin-terminal: unknown command 'frobnicate' (see --help)\n"},
         {"--port 0 keepalive", "", 2, "tavrin-terminal: --port needs a port from 1 to 65535"},
         {"--port 1", "# first\nfrobnicate\n", 2, "tavrin-terminal: unknown command"},
@@ -50,6 +54,13 @@ TEST(Program, ExitStatusSaysWhatWentWrong) {
         EXPECT_EQ(run.status, c.status) << run.output;
         EXPECT_EQ(run.output.rfind(c.output, 0), 0u) << run.output;
     }
+}
+
+TEST(Program, HelpStatesEveryExitStatus) {
+    const std::string help = program("--help").output;
+    for (const char* status : {"\n  0    done", "\n  1    failed", "\n  2    bad command line",
+                               "\n  130  stopped by Ctrl-C"})
+        EXPECT_NE(help.find(status), std::string::npos) << status;
 }
 
 TEST(Program, ReadsCommandsFromStandardInputWhenNoneAreGiven) {

@@ -135,6 +135,41 @@ TEST(Terminal, FailsWithOneLineWhenACommandDoesNotGoThrough) {
     }
 }
 
+TEST(Terminal, WarnsOfATerminalIdWithoutFixedPosesAndAcquiresAnyway) {
+    const struct {
+        int id;
+        bool warns;
+    } cases[] = {{0, true}, {1, false}, {3, false}, {4, true}, {7, true}, {-1, true}};
+    for (const auto& c : cases) {
+        const std::string id = std::to_string(c.id);
+        SCOPED_TRACE("terminal " + id);
+        FakeCommandPort device(Behaviour::Answer);
+        const auto outcome = runAgainst(device.port(), {"acquire", "--id", id});
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.err,
+                  c.warns ? "tavrin-terminal: warning: the device has no start pose or ball "
+                            "target for terminal " +
+                                id + " (only terminals 1 to 3 have them); acquiring anyway\n"
+                          : "");
+        const std::vector<std::string> expected = {
+            R"(<Command id="1"><AquireVandrel terminalId=")" + id + R"(" /></Command>)"};
+        EXPECT_EQ(device.received(), expected);
+    }
+}
+
+// The device's command server serves one connection at a time: while another terminal
+// holds it, the system accepts this terminal's connection and nobody reads from it, as a
+// listener that never accepts does.
+TEST(Terminal, ATimeOutSaysThatAnotherTerminalMayHoldTheRobot) {
+    FakeObserver busyDevice;
+    const auto outcome = runAgainst(busyDevice.port(), {"acquire", "--id", "1"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err,
+              "tavrin-terminal: no reply to 'acquire --id 1' within 300 ms; the device serves one "
+              "terminal at a time, so another terminal may be holding the robot\n");
+    EXPECT_LT(outcome.took, std::chrono::seconds(3));
+}
+
 TEST(Terminal, ARefusedPortFailsAtOnce) {
     std::uint16_t port = 0;
     {

@@ -174,9 +174,11 @@ Options:
   --map-port N     the port on which `watch` receives the device's maps (default 46400)
   --timeout MS     how long to wait for a reply (default 3000)
   --help           this text
+  --version        the program's version
 
 Commands:
-  acquire --id N   take the robot as terminal N (the device answers)
+  acquire --id N   take the robot as terminal N (the device answers); terminals 1 to 3
+                   have a start pose and a ball target, other ids neither
   drive X,Y ...    drive along the points
   fetch            fetch a ball
   stop             stop driving
@@ -186,9 +188,16 @@ Commands:
                    standard input has more when commands come from it)
 
 Before release and at the end, commands the device does not answer are confirmed with a
-keepalive. Exit status: 0 when every command went through, 1 when the device refused a
-command, could not be reached, ended the connection or did not answer in time, 2 for a
-bad command line.
+keepalive. The device serves one terminal at a time: while another terminal holds the
+robot, this one gets no answer.
+
+Exit status:
+  0    done: every command went through (Ctrl-C ending a watch without SECONDS is its
+       normal end and counts as done)
+  1    failed: the device refused a command, could not be reached, ended the connection
+       or did not answer in time
+  2    bad command line
+  130  stopped by Ctrl-C
 )";
 }
 

@@ -11,26 +11,24 @@
 
 #include "input_lines.h"
 #include "interrupt_pipe.h"
+#include "tavrin/program_info.h"
 #include "velk/terminal/command_line.h"
 #include "velk/terminal/terminal.h"
 
 namespace {
 
 using namespace velk::terminal;
-
-constexpr int Failed = 1;
-constexpr int Usage = 2;
-constexpr int Interrupted = 130;
+namespace exit_status = tavrin::exit_status;
 
 // Runs one command; nothing when the run goes on, else the exit status.
 std::optional<int> step(Terminal& terminal, InterruptPipe& interrupt, const Command& command) {
     interrupt.arm();
-    if (!terminal.run(command)) return Failed;
+    if (!terminal.run(command)) return exit_status::Failed;
     if (!interrupt.interrupted()) return std::nullopt;
     // An interrupt is how a watch without a duration is meant to end.
     if (command.kind == Command::Kind::Watch && !command.seconds) return std::nullopt;
     std::cerr << "tavrin-terminal: interrupted" << std::endl;
-    return Interrupted;
+    return exit_status::Stopped;
 }
 
 int run(const Options& options) {
@@ -52,13 +50,13 @@ int run(const Options& options) {
                 commands = parseCommandText(*line);
             } catch (const UsageError& error) {
                 std::cerr << "tavrin-terminal: " << error.what() << std::endl;
-                return Usage;
+                return exit_status::BadCommandLine;
             }
             for (const Command& command : commands)
                 if (const auto status = step(terminal, interrupt, command)) return *status;
         }
     }
-    return terminal.finish() ? 0 : Failed;
+    return terminal.finish() ? exit_status::Done : exit_status::Failed;
 }
 
 }  // namespace
@@ -66,21 +64,22 @@ int run(const Options& options) {
 int main(int argc, char** argv) {
     // A device that is gone must show up as a failed write, not end the program.
     std::signal(SIGPIPE, SIG_IGN);
+    if (tavrin::answeredVersion(argc, argv, "tavrin-terminal", std::cout)) return exit_status::Done;
     Options options;
     try {
         options = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const UsageError& error) {
         std::cerr << "tavrin-terminal: " << error.what() << " (see --help)" << std::endl;
-        return Usage;
+        return exit_status::BadCommandLine;
     }
     if (options.help) {
         std::cout << usageText();
-        return 0;
+        return exit_status::Done;
     }
     try {
         return run(options);
     } catch (const std::exception& error) {
         std::cerr << "tavrin-terminal: " << error.what() << std::endl;
-        return Failed;
+        return exit_status::Failed;
     }
 }

@@ -24,6 +24,17 @@ std::string quoted(const Command& command) {
     return "'" + command.text + "'";
 }
 
+// The device's command server has a single worker, which serves one connection until it
+// ends: a terminal connecting meanwhile is accepted by the system but never answered.
+const char* const OneTerminalAtATime =
+    "; the device serves one terminal at a time, so another terminal may be holding the robot";
+
+// The device selects the start pose and ball target by the terminal id and has them for
+// these ids only; for the others it publishes none.
+bool hasFixedPoses(int terminalId) {
+    return terminalId >= 1 && terminalId <= 3;
+}
+
 }  // namespace
 
 Terminal::Terminal(Options options, std::ostream& out, std::ostream& err)
@@ -64,6 +75,11 @@ void Terminal::execute(const Command& command) {
     if (command.kind == Command::Kind::Watch) return watch(command);
 
     takeArrived("before " + quoted(command));
+    if (command.kind == Command::Kind::Acquire && !hasFixedPoses(command.terminalId))
+        err_ << "tavrin-terminal: warning: the device has no start pose or ball target for "
+                "terminal "
+             << command.terminalId << " (only terminals 1 to 3 have them); acquiring anyway"
+             << std::endl;
     // Release ends the connection, and with it the chance to learn whether the commands
     // before it arrived.
     if (command.kind == Command::Kind::Release && unconfirmed_) confirm();
@@ -117,7 +133,8 @@ void Terminal::awaitReply(const Command& command, int id) {
                                 quoted(command));
             case CommandLink::Event::TimedOut:
                 throw LinkError("no reply to " + quoted(command) + " within " +
-                                std::to_string(options_.timeout.count()) + " ms");
+                                std::to_string(options_.timeout.count()) + " ms" +
+                                OneTerminalAtATime);
         }
     }
 }

@@ -21,7 +21,8 @@ namespace velk::terminal {
 
 class Terminal {
   public:
-    // Lines for the user go to `out`; the one line saying why a command failed to `err`.
+    // Lines for the user go to `out`; warnings and the one line saying why a command
+    // failed to `err`.
     Terminal(Options options, std::ostream& out, std::ostream& err);
     ~Terminal();
 
