@@ -1,12 +1,15 @@
 #include "demo_run.h"
 
 #include <cmath>
+#include <deque>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <sstream>
 
+#include "fetched_ball.h"
 #include "free_ports.h"
+#include "output_lock.h"
+#include "tavrin/program_info.h"
 #include "workspace_picture.h"
 
 namespace tavrin::demo {
@@ -16,34 +19,27 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// Robot N is acquired by terminal N + 1, which wants it at its post. The posts stand far
-// enough apart that the robots' squares never meet.
-constexpr TerminalPost Posts[DemoRun::MaxRobots] = {
-    {1, 1000, 1500, 3500, 700}, {2, 2000, 1500, 3500, 1400}, {3, 3000, 1500, 3500, 2100}};
-// A ball within the robot's reach of the target counts as delivered: the robot carries
-// it wherever under its disc (radius 210) it picked it up.
-constexpr float DeliveredWithin = 250;
 constexpr int WaypointsOfASquare = 4;
+// Enough of a log to hold the cause of a failure and what led to it.
+constexpr std::size_t LogLinesShown = 10;
 
 bool startsWith(const std::string& text, const std::string& prefix) {
     return text.rfind(prefix, 0) == 0;
 }
 
-struct Delivery {
-    int ball = -1;
-    float distance = INFINITY;
-    bool done() const { return distance <= DeliveredWithin; }
-};
+std::deque<std::string> lastLines(const std::string& path) {
+    std::deque<std::string> lines;
+    std::ifstream log(path);
+    for (std::string line; std::getline(log, line);) {
+        if (line.empty()) continue;
+        lines.push_back(line);
+        if (lines.size() > LogLinesShown) lines.pop_front();
+    }
+    return lines;
+}
 
-// The ball closest to the target at the end of the run.
-Delivery deliveryTo(const WorkspacePicture& drawing, float targetX, float targetY) {
-    Delivery best;
-    for (int id = 0; id < 100; ++id)
-        if (const auto ball = drawing.lastBallPosition(id)) {
-            const float d = std::hypot((*ball)[0] - targetX, (*ball)[1] - targetY);
-            if (d < best.distance) best = {id, d};
-        }
-    return best;
+std::string logOf(const std::string& folder, const std::string& program) {
+    return (fs::path(folder) / (program + ".log")).string();
 }
 
 }  // namespace
@@ -55,68 +51,137 @@ void DemoRun::say(const std::string& text) {
     out_ << "demo: " << text << std::endl;
 }
 
-bool DemoRun::await(const std::string& phase, const std::function<bool(const Line&)>& done) {
+// Some programs name themselves in their lines already; one name is enough.
+void DemoRun::echo(const Line& line) {
+    if (!startsWith(line.text, line.from + ": ")) out_ << line.from << ": ";
+    out_ << line.text << std::endl;
+}
+
+ChildProcess* DemoRun::program(const std::string& name) {
+    if (name == "observer") return observer_.get();
+    for (const auto& crew : crews_)
+        if (ChildProcess* found = crew->program(name)) return found;
+    return nullptr;
+}
+
+bool DemoRun::fail(const std::string& phase, const std::string& cause,
+                   const std::set<std::string>& programs, bool ended) {
+    failedPhase_ = phase;
+    failure_ = cause;
+    say("FAILED " + phase + ": " + cause);
+    for (const std::string& name : programs) {
+        const std::string log = logOf(options_.outputFolder, name);
+        const auto lines = lastLines(log);
+        if (lines.empty()) {
+            say(log + " is empty");
+            continue;
+        }
+        say("the last lines of " + log + ":");
+        for (const std::string& line : lines) out_ << "    " << line << std::endl;
+        // A program that ended said why last; the picture carries those words.
+        if (ended) *failure_ += " (" + name + ": " + lines.back() + ")";
+    }
+    return false;
+}
+
+bool DemoRun::await(const std::string& phase, const std::set<std::string>& waitingFor,
+                    const std::function<bool(const Line&)>& done,
+                    const std::function<bool(const Line&)>& failed) {
     const auto deadline = Clock::now() + options_.phaseTimeout;
     while (auto line = board_.next(deadline)) {
         if (line->ended) {
-            say("FAILED " + phase + ": " + line->from + " ended");
-            return false;
+            std::string ended = line->from + " ended";
+            if (ChildProcess* child = program(line->from))
+                if (const auto status = child->waitExit(std::chrono::seconds(1)))
+                    ended += " with status " + std::to_string(*status);
+            return fail(phase, ended, {line->from}, true);
         }
         // The runners' own chatter stays out of the way; what the programs and the peers
         // say is the story of the run.
         const bool fromRunner = startsWith(line->from, "runner");
         if (!fromRunner || startsWith(line->text, "program:") || startsWith(line->text, "log:") ||
             startsWith(line->text, "error"))
-            out_ << line->from << ": " << line->text << std::endl;
+            echo(*line);
         if (fromRunner && startsWith(line->text, "program: waypoint "))
             ++waypointsReached_[line->from];
+        if (fromRunner)
+            if (const auto seen = ballSeenAt(line->text)) ballSeenAt_ = seen;
+        if (failed && failed(*line))
+            return fail(phase, line->from + " said \"" + line->text + "\"", {}, false);
         if (done(*line)) return true;
     }
-    say(board_.interrupted() ? "interrupted during " + phase
-                             : "FAILED " + phase + ": nothing after " +
-                                   std::to_string(options_.phaseTimeout.count()) + " s");
-    return false;
+    if (board_.interrupted()) {
+        failedPhase_ = phase;
+        failure_ = "interrupted (Ctrl-C)";
+        say("interrupted during " + phase);
+        return false;
+    }
+    std::string silent;
+    for (const std::string& name : waitingFor) silent += (silent.empty() ? "" : ", ") + name;
+    return fail(
+        phase,
+        "nothing after " + std::to_string(options_.phaseTimeout.count()) + " s from " + silent,
+        waitingFor, false);
 }
 
-bool DemoRun::awaitEveryRunner(const std::string& phase, const std::string& words) {
+bool DemoRun::awaitEveryRunner(const std::string& phase, const std::string& words,
+                               const std::function<bool(const Line&)>& failed) {
     std::set<std::string> waiting;
     for (const auto& crew : crews_) waiting.insert(crew->runnerName());
-    return await(phase, [&](const Line& line) {
-        if (startsWith(line.text, words)) waiting.erase(line.from);
-        return waiting.empty();
-    });
+    return await(
+        phase, waiting,
+        [&](const Line& line) {
+            if (startsWith(line.text, words)) waiting.erase(line.from);
+            return waiting.empty();
+        },
+        failed);
 }
 
 void DemoRun::tellEach(const std::function<std::string(const RobotCrew&)>& commandOf) {
     for (const auto& crew : crews_) crew->tell(commandOf(*crew));
 }
 
+void DemoRun::stopPrograms() {
+    for (const auto& crew : crews_) crew->stopPrograms();
+    if (observer_) observer_->stop();
+}
+
 int DemoRun::run() {
     started_ = Clock::now();
-    fs::create_directories(options_.outputFolder);
+    const OutputLock lock(options_.outputFolder);
     const fs::path folder(options_.outputFolder);
+    // An old picture beside the new logs would pass for this run's.
+    fs::remove(folder / "demo.svg");
     const std::string recording = (folder / "observer.rec").string();
-    const bool alone = options_.robots == 1;
+    runPhases(recording);
+    stopPrograms();
+    return finish(recording);
+}
 
+bool DemoRun::runPhases(const std::string& recording) {
+    const fs::path folder(options_.outputFolder);
+    const bool alone = options_.robots == 1;
     const std::uint16_t observerPort = freeTcpPort();
     // The observer listens for robot N's status text on the base port + N.
     const std::uint16_t statusBase = freeUdpPorts(options_.robots);
     say("starting the observer on port " + std::to_string(observerPort) + " with " +
         options_.scenario);
-    ChildProcess observer(
+    observer_ = std::make_unique<ChildProcess>(
         "observer",
-        {(fs::path(options_.programs) / "tavrin-observer").string(), "--port",
-         std::to_string(observerPort), "--status-base", std::to_string(statusBase), "--scenario",
-         options_.scenario, "--record", recording},
-        board_, (folder / "observer.log").string());
-    if (!await("starting the observer", [](const Line& l) {
+        std::vector<std::string>{(fs::path(options_.programs) / "tavrin-observer").string(),
+                                 "--port", std::to_string(observerPort), "--status-base",
+                                 std::to_string(statusBase), "--scenario", options_.scenario,
+                                 "--record", recording},
+        board_, logOf(options_.outputFolder, "observer"));
+    if (!await("starting the observer", {"observer"}, [](const Line& l) {
             return l.from == "observer" && l.text.find("links on port") != std::string::npos;
         }))
-        return 1;
+        return false;
 
     for (int robot = 0; robot < options_.robots; ++robot)
-        crews_.push_back(std::make_unique<RobotCrew>(
-            robot, Posts[robot], observerPort, statusBase + robot, options_.outputFolder, alone));
+        crews_.push_back(std::make_unique<RobotCrew>(robot, Posts[robot], observerPort,
+                                                     statusBase + robot, options_.outputFolder,
+                                                     alone, options_.world.robots.at(robot)));
     say(alone ? "starting the host runner with the device, the units and the sample program"
               : "starting " + std::to_string(options_.robots) +
                     " host runners, each with a device, the units and the sample program");
@@ -124,7 +189,9 @@ int DemoRun::run() {
     if (options_.gui) runnerOptions.insert(runnerOptions.end(), {"--gui", "--debug-views"});
     for (const auto& crew : crews_)
         crew->startRunner(options_.programs, runnerOptions, board_, options_.outputFolder);
-    if (!awaitEveryRunner("linking the devices", "event: connected")) return 1;
+    // Not the link alone: a terminal that acquires before the program run has started
+    // loses its command to the run's start, and the robot would wait in its garage.
+    if (!awaitEveryRunner("linking the devices", "runner: the program runs")) return false;
 
     for (const auto& crew : crews_) {
         say("a terminal acquires robot " + std::to_string(crew->robotId()) + " as terminal " +
@@ -134,85 +201,113 @@ int DemoRun::run() {
     tellEach([](const RobotCrew& crew) {
         return "acquire --id " + std::to_string(crew.post().terminalId);
     });
-    if (!awaitEveryRunner("acquiring", "program: at the start pose")) return 1;
+    if (!awaitEveryRunner("acquiring", "program: at the start pose")) return false;
 
     say(alone ? "the terminal sends a square path" : "each terminal sends a square path");
     tellEach([&](const RobotCrew& crew) { return "drive " + crew.squarePath(options_.square); });
-    if (!awaitEveryRunner("driving the square", "program: path done")) return 1;
+    if (!awaitEveryRunner("driving the square", "program: path done")) return false;
 
     if (alone) {
         say("the terminal asks for a ball");
         tellEach([](const RobotCrew&) { return "fetch"; });
-        if (!awaitEveryRunner("fetching a ball", "program: ball delivered")) return 1;
+        if (!awaitEveryRunner("fetching a ball", "program: ball delivered", [](const Line& line) {
+                return startsWith(line.text, "program: ball NOT");
+            }))
+            return false;
     }
 
     say(alone ? "the terminal releases the robot" : "each terminal releases its robot");
     tellEach([](const RobotCrew&) { return "release"; });
-    if (!awaitEveryRunner("driving home", "program: home at")) return 1;
-    std::vector<std::optional<int>> terminals;
+    if (!awaitEveryRunner("driving home", "program: home at")) return false;
     for (const auto& crew : crews_)
-        terminals.push_back(crew->finishTerminal(std::chrono::seconds(10)));
-
-    for (const auto& crew : crews_) crew->stopRunner();
-    observer.stop();
-    return finish(recording, terminals);
+        terminals_.push_back(crew->finishTerminal(std::chrono::seconds(10)));
+    return true;
 }
 
-int DemoRun::finish(const std::string& recording,
-                    const std::vector<std::optional<int>>& terminals) {
-    const bool alone = crews_.size() == 1;
+int DemoRun::finish(const std::string& recording) {
+    const bool alone = options_.robots == 1;
     const std::string picture = (fs::path(options_.outputFolder) / "demo.svg").string();
+    const TerminalPost& post = Posts[0];
+    const velk::math::Vector2f target(post.targetX, post.targetY);
     WorkspacePicture drawing;
+    std::optional<FetchedBall> fetched;
+    if (ballSeenAt_) fetched.emplace(*ballSeenAt_);
     std::ifstream recorded(recording);
     for (std::string line; std::getline(recorded, line);) {
         const auto tab = line.find('\t');
-        if (const auto map = readMap(tab == std::string::npos ? line : line.substr(tab + 1)))
+        if (const auto map = readMap(tab == std::string::npos ? line : line.substr(tab + 1))) {
             drawing.addCameraMap(*map);
+            if (fetched) fetched->addCameraMap(*map);
+        }
     }
+    for (int robot = 0; robot < options_.robots; ++robot) {
+        const TerminalPost& robotPost = Posts[robot];
+        drawing.addStartPose(robot, {robotPost.startX, robotPost.startY});
+        drawing.addWaypoints(robot, squareCorners(robotPost, options_.square));
+        drawing.addGarage(robot, options_.world.robots.at(robot).position);
+    }
+    if (alone) drawing.addBallTarget(0, target, DeliveredWithin);
     for (const auto& crew : crews_)
         for (const auto& position : crew->terminalMaps().positions())
             drawing.addFusedPosition(crew->robotId(), position);
 
-    const TerminalPost& post = crews_.front()->post();
-    const Delivery delivery = deliveryTo(drawing, post.targetX, post.targetY);
+    const float ballDistance =
+        fetched ? fetched->distanceFrom(target).value_or(INFINITY) : INFINITY;
+    const bool delivered = ballDistance <= DeliveredWithin;
     const double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
-    std::ostringstream title;
-    title.precision(3);
-    if (alone)
-        title << "Robot 0: square path, ball " << (delivery.done() ? "delivered" : "NOT delivered")
-              << ", home again (" << seconds << " s)";
-    else
-        title << "Robots 0 to " << crews_.size() - 1 << ": a square each, home again (" << seconds
-              << " s)";
-    std::ofstream(picture) << drawing.svg(title.str());
 
-    bool succeeded = !alone || delivery.done();
+    bool succeeded = !failure_ && (!alone || delivered);
     std::ostringstream summary;
     summary.precision(3);
-    for (std::size_t i = 0; i < crews_.size(); ++i) {
-        const RobotCrew& crew = *crews_[i];
-        const int reached = waypointsReached_[crew.runnerName()];
-        const bool terminalOk = terminals[i] && *terminals[i] == 0;
-        succeeded = succeeded && reached == WaypointsOfASquare && terminalOk;
-        if (!alone) summary << "robot " << crew.robotId() << ": ";
+    for (const auto& crew : crews_) {
+        const int reached = waypointsReached_[crew->runnerName()];
+        succeeded = succeeded && reached == WaypointsOfASquare;
+        if (!alone) summary << "robot " << crew->robotId() << ": ";
         summary << "waypoints reached " << reached << " of " << WaypointsOfASquare << "; ";
         if (alone) {
-            summary << "ball " << (delivery.done() ? "delivered" : "NOT delivered");
-            if (delivery.ball >= 0)
-                summary << " (puck " << delivery.ball << ", " << static_cast<int>(delivery.distance)
-                        << " from the target)";
-            summary << "; ";
+            if (!fetched) {
+                summary << "no ball seen; ";
+            } else {
+                summary << "ball " << (delivered ? "delivered" : "NOT delivered");
+                if (const auto puck = fetched->id())
+                    summary << " (puck " << *puck << ", the one the program fetched, "
+                            << static_cast<int>(ballDistance) << " from the target; within "
+                            << DeliveredWithin << " counts as delivered)";
+                summary << "; ";
+            }
         }
-        summary << "terminal " << (terminalOk ? "done" : "FAILED") << "; ";
+        if (!failure_) {
+            const std::optional<int> status = terminals_.at(crew->robotId());
+            const bool terminalOk = status && *status == 0;
+            succeeded = succeeded && terminalOk;
+            summary << "terminal " << (terminalOk ? "done" : "FAILED") << "; ";
+        }
         std::string tasks;
-        for (const std::string& task : crew.terminalMaps().tasks())
+        for (const std::string& task : crew->terminalMaps().tasks())
             tasks += (tasks.empty() ? "" : ", ") + task;
         summary << "tasks in the terminal's maps: " << (tasks.empty() ? "none" : tasks) << "; ";
     }
     summary << "time taken " << seconds << " s; camera positions " << drawing.cameraPositions()
             << ", fused positions " << drawing.fusedPositions() << "; picture " << picture;
+
+    std::ostringstream title;
+    title.precision(3);
+    title << (alone ? "Robot 0: " : "Robots 0 to " + std::to_string(options_.robots - 1) + ": ");
+    if (failedPhase_)
+        title << "FAILED " << *failedPhase_;
+    else if (alone)
+        title << "square path, ball " << (delivered ? "delivered" : "NOT delivered")
+              << ", home again";
+    else
+        title << "a square each, home again";
+    title << " (" << seconds << " s)";
+    std::optional<std::string> failure = failure_;
+    if (!failure && !succeeded) failure = "the job did not end as it should: see the summary";
+    std::ofstream(picture) << drawing.svg(title.str(), failure);
+
     say("summary: " + summary.str());
-    return succeeded ? 0 : 1;
+    if (board_.interrupted()) return exit_status::Stopped;
+    return succeeded ? exit_status::Done : exit_status::Failed;
 }
 
 }  // namespace tavrin::demo

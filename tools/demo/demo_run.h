@@ -3,7 +3,9 @@
 // with the device, the units and the sample program, and a terminal that acquires the
 // robot, drives a square and releases the robot; a lone robot also fetches a ball on the
 // way. Prints a line per phase as it happens, a summary at the end, and leaves the
-// picture of the run in the output folder.
+// picture of the run in the output folder, a failed or interrupted run's marked as such.
+// When a program ends or a phase fails, it prints the last lines of the log of the
+// program at fault, where the cause is.
 //
 // Threads: run() on the demo's main thread; it starts a receiver of each device's maps
 // and one reader per program, and ends them all before it returns.
@@ -12,10 +14,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "child_process.h"
+#include "demo_world.h"
 #include "line_board.h"
 #include "robot_crew.h"
 
@@ -25,6 +31,8 @@ struct DemoOptions {
     // Where tavrin-host, tavrin-observer and tavrin-terminal are.
     std::string programs;
     std::string scenario;
+    // What the scenario holds, read before anything starts.
+    DemoWorld world;
     std::string outputFolder = "out";
     bool gui = false;
     // Robots 0 to robots - 1 take part, each with a runner and a terminal of its own.
@@ -37,31 +45,53 @@ struct DemoOptions {
 
 class DemoRun {
   public:
-    static constexpr int MaxRobots = 3;
+    static constexpr int MaxRobots = demo::MaxRobots;
 
     DemoRun(DemoOptions options, LineBoard& board, std::ostream& out);
-    // 0 when every phase succeeded, 1 otherwise (also when interrupted).
+    // 0 when every phase succeeded, 130 when interrupted, 1 otherwise. Throws
+    // std::runtime_error, starting nothing, when another run holds the output folder.
     int run();
 
   private:
-    // Waits for a line that `done` accepts, echoing every line; false on a time-out, an
-    // interruption, or the end of a program's output (each said on `out`).
-    bool await(const std::string& phase, const std::function<bool(const Line&)>& done);
+    // Starts the programs and takes them through the job; false when a phase failed.
+    bool runPhases(const std::string& recording);
+    // Waits for a line that `done` accepts, echoing every line; false on a line `failed`
+    // accepts, a time-out, an interruption, or the end of a program's output. A time-out
+    // blames the programs still in `waitingFor`.
+    bool await(const std::string& phase, const std::set<std::string>& waitingFor,
+               const std::function<bool(const Line&)>& done,
+               const std::function<bool(const Line&)>& failed = nullptr);
     // Waits until every robot's runner printed a line that begins with `words`.
-    bool awaitEveryRunner(const std::string& phase, const std::string& words);
+    bool awaitEveryRunner(const std::string& phase, const std::string& words,
+                          const std::function<bool(const Line&)>& failed = nullptr);
+    // Says why `phase` failed and shows the last lines of the logs of `programs`, which
+    // hold the cause when they `ended`.
+    bool fail(const std::string& phase, const std::string& cause,
+              const std::set<std::string>& programs, bool ended);
     void say(const std::string& text);
+    void echo(const Line& line);
+    ChildProcess* program(const std::string& name);
     // Tells every robot's terminal the command `commandOf` gives for its crew.
     void tellEach(const std::function<std::string(const RobotCrew&)>& commandOf);
+    // Stops every program still running: the terminals, the runners, the observer.
+    void stopPrograms();
     // Draws the run into OUT/demo.svg and prints the summary; the demo's exit status.
-    int finish(const std::string& recording, const std::vector<std::optional<int>>& terminals);
+    int finish(const std::string& recording);
 
     DemoOptions options_;
     LineBoard& board_;
     std::ostream& out_;
     std::chrono::steady_clock::time_point started_;
+    std::unique_ptr<ChildProcess> observer_;
     std::vector<std::unique_ptr<RobotCrew>> crews_;
+    // Each terminal's exit status, once the job ran to its end.
+    std::vector<std::optional<int>> terminals_;
     // Waypoints each runner's program reported reached.
     std::map<std::string, int> waypointsReached_;
+    // Where the program said it saw the ball it fetches.
+    std::optional<velk::math::Vector2f> ballSeenAt_;
+    // The phase that failed and why; none while every phase succeeded.
+    std::optional<std::string> failedPhase_, failure_;
 };
 
 }  // namespace tavrin::demo

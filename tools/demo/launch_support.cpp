@@ -45,4 +45,17 @@ StopSignalsInterrupt::~StopSignalsInterrupt() {
     waiter_.join();
 }
 
+long positiveWholeNumber(const std::string& option, const std::string& text) {
+    std::size_t used = 0;
+    long value = 0;
+    try {
+        value = std::stol(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != text.size() || value <= 0)
+        throw UsageError(option + " needs a whole number above 0, not \"" + text + "\"");
+    return value;
+}
+
 }  // namespace tavrin::demo

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "line_board.h"
+#include "tavrin/program_info.h"
 
 namespace tavrin::demo {
 
@@ -43,23 +44,29 @@ struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The main of a program that launches others: prints `help` for --help; parses the options
-// (a UsageError ends with status 2); then returns what `Run(options, board, std::cout).run()`
-// returns, with Ctrl-C and SIGTERM interrupting the board, or 1 when it throws.
+// The whole number above 0 that `text`, the value of `option`, spells; a UsageError naming
+// both otherwise.
+long positiveWholeNumber(const std::string& option, const std::string& text);
+
+// The main of a program that launches others: answers --version and --help (`help`); parses
+// the options (a UsageError ends with status 2); then returns what
+// `Run(options, board, std::cout).run()` returns, with Ctrl-C and SIGTERM interrupting the
+// board (the run then returns 130), or 1 when it throws.
 template <class Run, class Options>
 int launcherMain(int argc, char** argv, const std::string& name, const char* help,
                  Options (*parse)(int, char**)) {
+    if (answeredVersion(argc, argv, name.c_str(), std::cout)) return exit_status::Done;
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]) == "--help") {
             std::cout << help;
-            return 0;
+            return exit_status::Done;
         }
     Options options;
     try {
         options = parse(argc, argv);
     } catch (const UsageError& e) {
         std::cerr << name << ": " << e.what() << "\n(see " << name << " --help)\n";
-        return 2;
+        return exit_status::BadCommandLine;
     }
     LineBoard board;
     const StopSignalsInterrupt stopSignals(board);
@@ -67,7 +74,7 @@ int launcherMain(int argc, char** argv, const std::string& name, const char* hel
         return Run(options, board, std::cout).run();
     } catch (const std::exception& e) {
         std::cerr << name << ": " << e.what() << '\n';
-        return 1;
+        return exit_status::Failed;
     }
 }
 

@@ -3,7 +3,10 @@
 // and lets the terminal acquire the robot, drive a square (a lone robot also fetches a ball)
 // and release it.
 
+#include <algorithm>
+
 #include "demo_run.h"
+#include "demo_world.h"
 #include "launch_support.h"
 
 namespace {
@@ -16,28 +19,70 @@ Runs the observer, the host runner (device, units, sample program) and a termina
 ports of 127.0.0.1: the terminal acquires robot 0, drives a square path, fetches a ball and
 releases the robot. With --robots 3, three runners (robots 0, 1 and 2) share one observer
 and each robot is acquired by a terminal of its own, drives a square and goes home. Prints
-a line per phase and a summary, writes the picture of the run (OUT/demo.svg) and exits 0
-only when every phase succeeded. Ctrl-C stops every program it started.
+a line per phase and a summary, and writes the picture of the run (OUT/demo.svg), marked
+FAILED when the run failed. When a program ends or a phase fails, it prints the last lines
+of that program's log (OUT/NAME.log). Ctrl-C stops every program it started.
 
 Options:
   --gui              show the device dialog while the demo runs (needs a display)
-  --out DIR          where the picture, the observer's recording and the device's
-                     configuration go (default: out)
-  --robots N         how many robots take part, 1 to 3 (default 1)
+  --out DIR          where the picture, the logs, the observer's recording and the
+                     device's configuration go (default: out); one demo at a time
+  --robots N         how many robots take part, 1 to 3 (default 1); the world must hold
+                     robots 0 to N - 1
   --scenario FILE    the observer's world (default: the one-robot scenario, or the
                      three-robot one for more than one robot)
   --programs DIR     where tavrin-host, tavrin-observer and tavrin-terminal are
                      (default: beside tavrin-demo)
-  --square SIDE      the side of the square path, in workspace units (default 800)
-  --phase-timeout S  the longest one phase may take, in seconds (default 90)
+  --square SIDE      the side of the square path, in workspace units (default: the
+                     largest that fits, at most 800); a square that would leave the
+                     workspace, run through the turned part or meet a neighbour's is refused
+  --phase-timeout S  the longest one phase may take, in whole seconds (default 90)
+  --version          the version
   --help             this text
+
+Exit status: 0 every phase succeeded; 1 failed (a phase, a program, or another demo
+already writing into OUT); 2 bad command line; 130 stopped by Ctrl-C.
 )";
 
 using tavrin::demo::UsageError;
 
+constexpr int LargestDefaultSquare = 800;
+
+// Refuses what the world cannot give the demo, and picks the default square.
+void fitToWorld(tavrin::demo::DemoOptions& options, bool squareGiven) {
+    options.world = tavrin::demo::readDemoWorld(options.scenario);
+    std::string missing;
+    for (int robot = 0; robot < options.robots; ++robot)
+        if (!options.world.robots.count(robot))
+            missing += (missing.empty() ? "no robot " : " and no robot ") + std::to_string(robot);
+    if (!missing.empty())
+        throw UsageError("--robots " + std::to_string(options.robots) + " needs robots 0 to " +
+                         std::to_string(options.robots - 1) + ", but the world " +
+                         options.scenario + " has " + missing);
+    if (!squareGiven) {
+        const int side =
+            tavrin::demo::largestSquare(options.world, options.robots, LargestDefaultSquare);
+        if (side == 0)
+            throw UsageError("no square path fits in the world " + options.scenario + ": " +
+                             *tavrin::demo::squareProblem(options.world, options.robots, 1));
+        options.square = static_cast<float>(side);
+    } else if (const auto problem =
+                   tavrin::demo::squareProblem(options.world, options.robots, options.square)) {
+        const int side = tavrin::demo::largestSquare(options.world, options.robots,
+                                                     static_cast<int>(options.square));
+        const auto limit = tavrin::demo::squareProblem(options.world, options.robots,
+                                                       static_cast<float>(side + 1));
+        throw UsageError("--square " + std::to_string(static_cast<int>(options.square)) +
+                         " does not fit: " + *problem + ". The largest side that fits is " +
+                         std::to_string(side) +
+                         (*limit == *problem ? "" : " (a longer one: " + *limit + ")"));
+    }
+}
+
 tavrin::demo::DemoOptions parse(int argc, char** argv) {
     tavrin::demo::DemoOptions options;
     options.programs = tavrin::demo::programsFolder();
+    bool squareGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> std::string {
@@ -58,21 +103,11 @@ tavrin::demo::DemoOptions parse(int argc, char** argv) {
         } else if (arg == "--programs") {
             options.programs = value();
         } else if (arg == "--square") {
-            const std::string text = value();
-            try {
-                options.square = std::stof(text);
-            } catch (const std::exception&) {
-                options.square = 0;
-            }
-            if (!(options.square > 0 && options.square <= 2000))
-                throw UsageError("--square needs a side from 1 to 2000, not \"" + text + "\"");
+            options.square = static_cast<float>(tavrin::demo::positiveWholeNumber(arg, value()));
+            squareGiven = true;
         } else if (arg == "--phase-timeout") {
-            const std::string text = value();
-            try {
-                options.phaseTimeout = std::chrono::seconds(std::stoi(text));
-            } catch (const std::exception&) {
-                throw UsageError("--phase-timeout needs a number of seconds, not \"" + text + "\"");
-            }
+            options.phaseTimeout =
+                std::chrono::seconds(tavrin::demo::positiveWholeNumber(arg, value()));
         } else {
             throw UsageError("unknown option " + arg);
         }
@@ -80,6 +115,7 @@ tavrin::demo::DemoOptions parse(int argc, char** argv) {
     if (options.scenario.empty())
         options.scenario = tavrin::demo::observerScenario(options.robots == 1 ? "one_robot.xml"
                                                                               : "three_robots.xml");
+    fitToWorld(options, squareGiven);
     return options;
 }
 

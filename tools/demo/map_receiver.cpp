@@ -61,12 +61,19 @@ void MapReceiver::noteTask(const std::string& text) {
     std::smatch kind;
     if (!std::regex_search(text, kind, task)) return;
     std::lock_guard<std::mutex> lock(mutex_);
-    if (std::find(tasks_.begin(), tasks_.end(), kind[1]) == tasks_.end()) tasks_.push_back(kind[1]);
+    tasks_.insert(kind[1].str());
 }
 
 std::vector<std::string> MapReceiver::tasks() const {
+    static const std::vector<std::string> JobOrder{"Idle", "LeaveGarage", "DrivePath", "DriveHome"};
     std::lock_guard<std::mutex> lock(mutex_);
-    return tasks_;
+    std::vector<std::string> ordered;
+    for (const std::string& kind : JobOrder)
+        if (tasks_.count(kind)) ordered.push_back(kind);
+    for (const std::string& kind : tasks_)
+        if (std::find(JobOrder.begin(), JobOrder.end(), kind) == JobOrder.end())
+            ordered.push_back(kind);
+    return ordered;
 }
 
 std::vector<velk::math::Vector2f> MapReceiver::positions() const {

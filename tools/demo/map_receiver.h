@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,8 +29,9 @@ class MapReceiver {
     MapReceiver& operator=(const MapReceiver&) = delete;
 
     std::vector<velk::math::Vector2f> positions() const;
-    // The task kinds seen ("Idle", "LeaveGarage", "DrivePath", "DriveHome"), in the order
-    // they first came.
+    // The task kinds seen, in the order of a job ("Idle", "LeaveGarage", "DrivePath",
+    // "DriveHome"), any other kind after them by name: the same run reads the same however
+    // the maps interleaved.
     std::vector<std::string> tasks() const;
     std::size_t maps() const { return maps_; }
 
@@ -43,7 +45,7 @@ class MapReceiver {
     std::atomic<std::size_t> maps_{0};
     mutable std::mutex mutex_;
     std::vector<velk::math::Vector2f> positions_;
-    std::vector<std::string> tasks_;
+    std::set<std::string> tasks_;
     std::thread thread_;
 };
 

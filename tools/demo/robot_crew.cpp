@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <sstream>
 
 #include "free_ports.h"
@@ -12,15 +13,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string point(float x, float y) {
-    std::ostringstream text;
-    text << static_cast<int>(x) << "," << static_cast<int>(y);
-    return text.str();
+std::string point(const velk::math::Vector2f& p) {
+    return std::to_string(static_cast<int>(p[0])) + "," + std::to_string(static_cast<int>(p[1]));
 }
 
-std::string pose(float x, float y) {
+std::string pose(float x, float y, float heading = 0) {
     std::ostringstream text;
-    text << "pose(" << static_cast<int>(x) << ", " << static_cast<int>(y) << ", 0)";
+    text.imbue(std::locale::classic());
+    text << std::setprecision(8) << "pose(" << static_cast<int>(x) << ", " << static_cast<int>(y)
+         << ", " << heading << ")";
     return text.str();
 }
 
@@ -31,7 +32,8 @@ std::string errorLog(const std::string& folder, const std::string& program) {
 }  // namespace
 
 RobotCrew::RobotCrew(int robotId, const TerminalPost& post, std::uint16_t observerPort,
-                     std::uint16_t statusPort, const std::string& outputFolder, bool alone)
+                     std::uint16_t statusPort, const std::string& outputFolder, bool alone,
+                     const std::optional<RobotPlace>& garage)
     : robotId_(robotId),
       post_(post),
       runnerName_(alone ? "runner" : "runner" + std::to_string(robotId)),
@@ -41,17 +43,20 @@ RobotCrew::RobotCrew(int robotId, const TerminalPost& post, std::uint16_t observ
       terminalMapPort_(freeUdpPorts()),
       terminalMaps_(terminalMapPort_, robotId) {
     const std::string terminal = std::to_string(post.terminalId);
-    std::ofstream(config_) << "RobotId = " << robotId << "\n"
-                           << "ZezovizorCommandPort = " << observerPort << "\n"
-                           << "StatusReceiverPort = " << statusPort << "\n"
-                           << "UpdaterServerPort = " << freeUdpPorts() << "\n"
-                           << "CommandPort = " << commandPort_ << "\n"
-                           << "TerminalMapPort = " << terminalMapPort_ << "\n"
-                           << "MapWaitTime = 50\n"
-                           << "StartPose" << terminal << " = " << pose(post.startX, post.startY)
-                           << "\n"
-                           << "BallTarget" << terminal << " = " << pose(post.targetX, post.targetY)
-                           << "\n";
+    std::ofstream config(config_);
+    config << "RobotId = " << robotId << "\n"
+           << "ZezovizorCommandPort = " << observerPort << "\n"
+           << "StatusReceiverPort = " << statusPort << "\n"
+           << "UpdaterServerPort = " << freeUdpPorts() << "\n"
+           << "CommandPort = " << commandPort_ << "\n"
+           << "TerminalMapPort = " << terminalMapPort_ << "\n"
+           << "MapWaitTime = 50\n"
+           << "StartPose" << terminal << " = " << pose(post.startX, post.startY) << "\n"
+           << "BallTarget" << terminal << " = " << pose(post.targetX, post.targetY) << "\n"
+           << "workspacemargin = " << WorkspaceMargin << "\n";
+    if (garage)
+        config << "GaragePose" << robotId << " = "
+               << pose(garage->position[0], garage->position[1], garage->heading) << "\n";
 }
 
 // The terminal goes first: while it is connected the device holds the robot for it.
@@ -92,10 +97,22 @@ void RobotCrew::stopRunner() {
     runner_->stop();
 }
 
+void RobotCrew::stopPrograms() {
+    if (terminal_) terminal_->stop();
+    if (runner_) runner_->stop();
+}
+
+ChildProcess* RobotCrew::program(const std::string& name) {
+    if (name == runnerName_) return runner_.get();
+    if (name == terminalName_) return terminal_.get();
+    return nullptr;
+}
+
 std::string RobotCrew::squarePath(float side) const {
-    const float x = post_.startX, y = post_.startY;
-    return point(x + side, y) + " " + point(x + side, y + side) + " " + point(x, y + side) + " " +
-           point(x, y);
+    std::string path;
+    for (const auto& corner : squareCorners(post_, side))
+        path += (path.empty() ? "" : " ") + point(corner);
+    return path;
 }
 
 }  // namespace tavrin::demo

@@ -14,18 +14,11 @@
 #include <vector>
 
 #include "child_process.h"
+#include "demo_world.h"
 #include "line_board.h"
 #include "map_receiver.h"
 
 namespace tavrin::demo {
-
-// Where the terminal that acquires a robot wants it: its start pose and ball target,
-// written into the device configuration so that the demo does not depend on defaults.
-struct TerminalPost {
-    int terminalId;
-    float startX, startY;
-    float targetX, targetY;
-};
 
 class RobotCrew {
   public:
@@ -33,8 +26,10 @@ class RobotCrew {
     // free ports for its device, linked to the observer on `observerPort` and sending
     // its status text to `statusPort`, and starts listening for its terminal's maps.
     // `alone` names its programs "runner" and "terminal", else "runnerN" and "terminalN".
+    // A `garage` given becomes the robot's garage pose, else the device's default holds.
     RobotCrew(int robotId, const TerminalPost& post, std::uint16_t observerPort,
-              std::uint16_t statusPort, const std::string& outputFolder, bool alone);
+              std::uint16_t statusPort, const std::string& outputFolder, bool alone,
+              const std::optional<RobotPlace>& garage = std::nullopt);
     ~RobotCrew();
     RobotCrew(const RobotCrew&) = delete;
     RobotCrew& operator=(const RobotCrew&) = delete;
@@ -51,11 +46,16 @@ class RobotCrew {
     // Ends the terminal's commands; its status once it exited within `timeout`.
     std::optional<int> finishTerminal(std::chrono::milliseconds timeout);
     void stopRunner();
+    // Stops whichever of its programs still run, the terminal first.
+    void stopPrograms();
     ChildProcess& runner() { return *runner_; }
+    // Its program called `name`, when that one was started.
+    ChildProcess* program(const std::string& name);
 
     int robotId() const { return robotId_; }
     const TerminalPost& post() const { return post_; }
     const std::string& runnerName() const { return runnerName_; }
+    const std::string& terminalName() const { return terminalName_; }
     const MapReceiver& terminalMaps() const { return terminalMaps_; }
     // The terminal's path words for a square of side `side` that starts and ends at its
     // start pose.

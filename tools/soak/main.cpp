@@ -24,23 +24,14 @@ Options:
   --scenario FILE  the observer's world (default: the one-robot scenario)
   --programs DIR   where tavrin-host, tavrin-observer and tavrin-terminal are
                    (default: beside tavrin-soak)
+  --version        the version
   --help           this text
+
+Exit status: 0 every round succeeded and the run stayed flat; 1 failed or growing (or
+another run already writing into --out); 2 bad command line; 130 stopped by Ctrl-C.
 )";
 
 using tavrin::demo::UsageError;
-
-long positive(const std::string& option, const std::string& text) {
-    std::size_t used = 0;
-    long value = 0;
-    try {
-        value = std::stol(text, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used != text.size() || value <= 0)
-        throw UsageError(option + " needs a positive whole number, not \"" + text + "\"");
-    return value;
-}
 
 tavrin::soak::SoakOptions parse(int argc, char** argv) {
     tavrin::soak::SoakOptions options;
@@ -53,15 +44,17 @@ tavrin::soak::SoakOptions parse(int argc, char** argv) {
             return argv[++i];
         };
         if (arg == "--minutes") {
-            options.duration = std::chrono::minutes(positive(arg, value()));
+            options.duration =
+                std::chrono::minutes(tavrin::demo::positiveWholeNumber(arg, value()));
         } else if (arg == "--seconds") {
-            options.duration = std::chrono::seconds(positive(arg, value()));
+            options.duration =
+                std::chrono::seconds(tavrin::demo::positiveWholeNumber(arg, value()));
         } else if (arg == "--round") {
-            options.round = std::chrono::seconds(positive(arg, value()));
+            options.round = std::chrono::seconds(tavrin::demo::positiveWholeNumber(arg, value()));
             if (options.round < std::chrono::seconds(5))
                 throw UsageError("--round needs 5 s at least");
         } else if (arg == "--slack") {
-            options.residentSlackKiB = positive(arg, value());
+            options.residentSlackKiB = tavrin::demo::positiveWholeNumber(arg, value());
         } else if (arg == "--out") {
             options.outputFolder = value();
         } else if (arg == "--scenario") {

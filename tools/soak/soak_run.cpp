@@ -7,8 +7,10 @@
 
 #include "child_process.h"
 #include "free_ports.h"
+#include "output_lock.h"
 #include "process_sample.h"
 #include "robot_crew.h"
+#include "tavrin/program_info.h"
 
 namespace tavrin::soak {
 
@@ -18,7 +20,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using demo::Line;
 
-constexpr demo::TerminalPost Post{1, 1000, 1500, 3500, 700};
+constexpr const demo::TerminalPost& Post = demo::Posts[0];
 constexpr auto CommandPeriod = std::chrono::milliseconds(100);
 constexpr auto PathPeriod = std::chrono::seconds(5);
 // The longest a link, an acquisition or a disconnect may take.
@@ -201,7 +203,9 @@ SoakRun::SoakRun(SoakOptions options, demo::LineBoard& board, std::ostream& out)
     : options_(std::move(options)), board_(board), out_(out) {}
 
 int SoakRun::run() {
-    return Soak(options_, board_, out_).run();
+    const demo::OutputLock lock(options_.outputFolder);
+    const int status = Soak(options_, board_, out_).run();
+    return board_.interrupted() ? exit_status::Stopped : status;
 }
 
 }  // namespace tavrin::soak

@@ -32,7 +32,9 @@ struct SoakOptions {
 class SoakRun {
   public:
     SoakRun(SoakOptions options, demo::LineBoard& board, std::ostream& out);
-    // 0 when every round succeeded and the run stayed flat, 1 otherwise.
+    // 0 when every round succeeded and the run stayed flat, 130 when interrupted, 1
+    // otherwise. Throws std::runtime_error, starting nothing, when another run holds the
+    // output folder.
     int run();
 
   private:

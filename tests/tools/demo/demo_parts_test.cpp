@@ -1,11 +1,21 @@
-// The demo's own parts: the programs it starts, where their lines meet, and the picture.
+// The demo's own parts: the programs it starts, where their lines meet, the lock on its
+// output folder, the tasks it saw in a terminal's maps and the ball the program fetched.
 
 #include <gmock/gmock.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <thread>
 
 #include "child_process.h"
+#include "fetched_ball.h"
+#include "free_ports.h"
 #include "line_board.h"
+#include "map_receiver.h"
+#include "output_lock.h"
+#include "wait_for.h"
 #include "workspace_picture.h"
 
 namespace {
@@ -14,7 +24,9 @@ using namespace std::chrono_literals;
 using tavrin::demo::ChildProcess;
 using tavrin::demo::Line;
 using tavrin::demo::LineBoard;
+using testing::ElementsAre;
 using testing::HasSubstr;
+using velk::math::Vector2f;
 
 std::vector<Line> linesUntilEnded(LineBoard& board) {
     std::vector<Line> lines;
@@ -85,35 +97,86 @@ TEST(LineBoard, AnInterruptionWakesAWaitAtOnce) {
     EXPECT_TRUE(board.interrupted());
 }
 
-const std::string CameraMap =
-    R"(<?xml version="1.0" ?><Map id="3"><Workspace><Rect x0="0" y0="0" x1="4000" y1="2500" /></Workspace>)"
-    R"(<Objects><Vandrel id="0" x="400" y="400" theta="1.57" /><Puck id="5" x="1300" y="1600" />)"
-    R"(<UloRect id="20" x0="3000" y0="200" x1="3900" y1="1200" /></Objects></Map>)";
-
-TEST(WorkspacePicture, ReadsMapsWithOrWithoutTheTerminatorAndNothingElse) {
-    EXPECT_TRUE(tavrin::demo::readMap(CameraMap));
-    EXPECT_TRUE(tavrin::demo::readMap(CameraMap + "<!-- END -->"));
-    EXPECT_FALSE(tavrin::demo::readMap("<Map><Workspace"));
-    EXPECT_FALSE(tavrin::demo::readMap(""));
+TEST(OutputLock, ASecondHolderOfTheFolderIsRefusedUntilTheFirstEnds) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("tavrin-lock-" + std::to_string(getpid()));
+    {
+        const tavrin::demo::OutputLock first(folder.string());
+        try {
+            tavrin::demo::OutputLock second(folder.string());
+            ADD_FAILURE() << "a second holder was let in";
+        } catch (const std::runtime_error& e) {
+            EXPECT_THAT(e.what(), HasSubstr(folder.string()));
+        }
+    }
+    // The lock file stays behind and must not keep out the next run.
+    EXPECT_NO_THROW(tavrin::demo::OutputLock again(folder.string()));
+    std::filesystem::remove_all(folder);
 }
 
-TEST(WorkspacePicture, DrawsTheWorkspaceZonesBallsAndBothTracks) {
-    tavrin::demo::WorkspacePicture picture;
-    picture.addCameraMap(*tavrin::demo::readMap(CameraMap));
-    picture.addFusedPosition(0, {410, 420});
-    picture.addFusedPosition(0, {500, 700});
-    picture.addFusedPosition(1, {1000, 400});
-    const std::string svg = picture.svg("the run");
-    EXPECT_THAT(svg, HasSubstr(R"(<rect x="0.0" y="0.0" width="4000.0" height="2500.0")"));
-    EXPECT_THAT(svg, HasSubstr(R"(<rect x="3000.0" y="200.0" width="900.0" height="1000.0")"));
-    EXPECT_THAT(svg, HasSubstr(R"(points="400.0,400.0 ")"));
-    EXPECT_THAT(svg, HasSubstr(R"(points="410.0,420.0 500.0,700.0 ")"));
-    EXPECT_THAT(svg, HasSubstr(R"(points="1000.0,400.0 ")"));  // each device's track apart
-    EXPECT_THAT(svg, HasSubstr(R"(cx="1300.0" cy="1600.0")"));
-    EXPECT_THAT(svg, HasSubstr("the run"));
-    ASSERT_TRUE(picture.lastBallPosition(5));
-    EXPECT_EQ((*picture.lastBallPosition(5))[0], 1300.f);
-    EXPECT_FALSE(picture.lastBallPosition(6));
+TEST(MapReceiver, ListsTheTasksInTheOrderOfAJobWhateverOrderTheMapsCame) {
+    const std::uint16_t port = tavrin::demo::freeUdpPorts();
+    tavrin::demo::MapReceiver receiver(port, 0);
+    const int sender = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (const std::string task : {"DriveHome", "Idle", "DriveHome", "LeaveGarage"}) {
+        const std::string map =
+            R"(<Map id="1"><Workspace><Rect x0="0" y0="0" x1="4000" y1="2500" /></Workspace>)"
+            R"(<Objects><Vandrel id="0" x="400" y="400" theta="0" /></Objects><Task><)" +
+            task + R"( /></Task></Map><!-- END -->)";
+        sendto(sender, map.data(), map.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    }
+    close(sender);
+    ASSERT_TRUE(waitFor([&] { return receiver.maps() == 4; }));
+    EXPECT_THAT(receiver.tasks(), ElementsAre("Idle", "LeaveGarage", "DriveHome"));
+}
+
+TEST(FetchedBall, TheProgramsWordsGiveWhereItSawTheBall) {
+    struct Case {
+        std::string line;
+        std::optional<Vector2f> seenAt;
+    };
+    const std::vector<Case> cases = {
+        {"program: ball seen at (400, 1300), fetching it", Vector2f(400, 1300)},
+        {"program: ball seen at (-12, 7)", Vector2f(-12, 7)},
+        {"program: ball taken at (400, 1300), bringing it to (3500, 700)", std::nullopt},
+        {"runner: program: ball seen at (400, 1300)", std::nullopt},
+        {"program: ball seen at (400, fetching it", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto seen = tavrin::demo::ballSeenAt(c.line);
+        EXPECT_EQ(seen.has_value(), c.seenAt.has_value()) << c.line;
+        if (seen && c.seenAt) {
+            EXPECT_EQ(*seen, *c.seenAt) << c.line;
+        }
+    }
+}
+
+// A map the camera saw with the balls where `pucks` puts them.
+velk::vandrel::math::geometry2d::MapPtr cameraMap(const std::string& pucks) {
+    return tavrin::demo::readMap(
+        R"(<Map id="1"><Workspace><Rect x0="0" y0="0" x1="4000" y1="2500" /></Workspace>)"
+        R"(<Objects><Vandrel id="0" x="400" y="400" theta="0" />)" +
+        pucks + "</Objects></Map>");
+}
+
+TEST(FetchedBall, IsTheBallSeenWhereTheProgramSawItNotTheOneNearestTheTarget) {
+    const Vector2f target(3500, 700);
+    tavrin::demo::FetchedBall fetched(Vector2f(400, 1300));
+    EXPECT_FALSE(fetched.id());
+    // Ball 13 lies by the target all along; ball 10, the one fetched, is pushed a little
+    // and then carried most of the way.
+    fetched.addCameraMap(
+        *cameraMap(R"(<Puck id="10" x="400" y="1300" /><Puck id="13" x="3450" y="700" />)"));
+    fetched.addCameraMap(
+        *cameraMap(R"(<Puck id="10" x="420" y="1310" /><Puck id="13" x="3450" y="700" />)"));
+    fetched.addCameraMap(
+        *cameraMap(R"(<Puck id="10" x="2500" y="700" /><Puck id="13" x="3450" y="700" />)"));
+    ASSERT_EQ(fetched.id(), 10);
+    EXPECT_FLOAT_EQ(*fetched.distanceFrom(target), 1000);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // A minute of the soak, as its long run would go: four rounds of load with the device
-// linked anew each round, and nothing growing.
+// linked anew each round, and nothing growing; and what it says of itself.
 
 #include <gmock/gmock.h>
 
@@ -38,6 +38,23 @@ TEST(Soak, AMinuteOfLoadAndReconnectionsLeavesThreadsDescriptorsAndMemoryFlat) {
     EXPECT_THAT(all, HasSubstr("round 4 of 4"));
     EXPECT_THAT(all, HasSubstr("; flat"));
     fs::remove_all(out);
+}
+
+TEST(Soak, AnswersItsVersionAndStatesItsExitStatuses) {
+    for (const std::string option : {"--version", "--help"}) {
+        tavrin::demo::LineBoard board;
+        tavrin::demo::ChildProcess soak("soak", {TAVRIN_SOAK_EXE, option}, board);
+        std::string said;
+        while (auto line = board.next(std::chrono::steady_clock::now() + 10s)) {
+            if (line->ended) break;
+            said += line->text + "\n";
+        }
+        EXPECT_EQ(soak.waitExit(10s), 0) << option;
+        if (option == "--version")
+            EXPECT_THAT(said, testing::MatchesRegex("tavrin-soak [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+        else
+            EXPECT_THAT(said, HasSubstr("130 stopped by Ctrl-C"));
+    }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include "tavrin/observer/observer.h"
 #include "tavrin/observer/scenario.h"
+#include "tavrin/program_info.h"
 #include "velk/core/log.h"
 
 namespace {
@@ -39,9 +40,14 @@ status text, and receive maps of the simulated workspace.
   --seed N          seed of the camera noise (default 0)
   --record FILE     write every map sent, one line each: milliseconds, tab, map
   --replay FILE     send the maps of a recording at their times instead of simulating
+  --version         the version
   --help            this text
 
-Port 0 lets the system pick a port. Stop with Ctrl-C (SIGINT) or SIGTERM.
+Port 0 lets the system pick a port. Stop with Ctrl-C (SIGINT) or SIGTERM: that is its
+normal end.
+
+Exit status: 0 done (also when stopped by Ctrl-C or SIGTERM); 1 failed (a scenario or a
+recording that cannot be read, a port that cannot be opened); 2 bad command line.
 )";
 
 struct Arguments {
@@ -131,16 +137,18 @@ std::optional<Arguments> parse(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (tavrin::answeredVersion(argc, argv, "tavrin-observer", std::cout))
+        return tavrin::exit_status::Done;
     std::optional<Arguments> arguments;
     try {
         arguments = parse(argc, argv);
     } catch (const UsageError& error) {
         std::cerr << "tavrin-observer: " << error.what() << "\n(see --help)\n";
-        return 2;
+        return tavrin::exit_status::BadCommandLine;
     }
     if (!arguments) {
         std::cout << Usage;
-        return 0;
+        return tavrin::exit_status::Done;
     }
 
     // Blocked before any thread starts, so that every thread inherits the mask and only
@@ -179,7 +187,7 @@ int main(int argc, char** argv) {
         observer->stop();
     } catch (const std::exception& error) {
         std::cerr << "tavrin-observer: " << error.what() << "\n";
-        return 1;
+        return tavrin::exit_status::Failed;
     }
-    return 0;
+    return tavrin::exit_status::Done;
 }
