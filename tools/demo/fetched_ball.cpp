@@ -1,7 +1,7 @@
 #include "fetched_ball.h"
 
 #include <cmath>
-#include <regex>
+#include <cstdio>
 
 #include "velk/vandrel/map/puck.h"
 
@@ -16,10 +16,14 @@ float distance(const velk::math::Vector2f& a, const velk::math::Vector2f& b) {
 }  // namespace
 
 std::optional<velk::math::Vector2f> ballSeenAt(const std::string& programLine) {
-    static const std::regex seen(R"(^program: ball seen at \((-?[0-9.]+), (-?[0-9.]+)\))");
-    std::smatch at;
-    if (!std::regex_search(programLine, at, seen)) return std::nullopt;
-    return velk::math::Vector2f(std::stof(at[1].str()), std::stof(at[2].str()));
+    // Not a regular expression: building one on this thread races with the map receiver's
+    // in the standard library's shared character tables.
+    float x = 0, y = 0;
+    char close = 0;
+    if (std::sscanf(programLine.c_str(), "program: ball seen at (%f, %f%c", &x, &y, &close) != 3 ||
+        close != ')')
+        return std::nullopt;
+    return velk::math::Vector2f(x, y);
 }
 
 void FetchedBall::addCameraMap(const velk::vandrel::math::geometry2d::Map& map) {

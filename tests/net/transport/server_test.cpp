@@ -366,6 +366,7 @@ TEST_F(ServerTest, ClosingEndsEverySessionAtOnceAndJoinsEveryThread) {
     EXPECT_EQ(journal.of(2), ended);                      // waiting for a takeover
     EXPECT_EQ(log.linesWith("wait aborted").size(), 1u);  // the idle worker
     EXPECT_TRUE(reading.receiveToEnd());
+    closed = {};  // joins the thread that closed the server
     EXPECT_TRUE(waitFor([&] { return runningThreads() == threadsBefore; }));
 }
 
