@@ -73,7 +73,7 @@ class TavrinForum : public plugin::simulation::Device,
                     public velk::net::udp::MapSource,
                     private velk::net::tcp::TerminalSessionOwner {
   public:
-    using Variant = plugin::simulation::Variant;
+    using Variant = velk::core::variant::Variant;
     using Pose = velk::navigation::Pose;
     using PoseList = velk::navigation::PoseList;
     using MapPtr = velk::vandrel::math::geometry2d::MapPtr;
@@ -90,6 +90,9 @@ class TavrinForum : public plugin::simulation::Device,
     // Stops the program run and the reconnect wait, delivers the pending events, then
     // disconnects: no thread, socket or port of the device is left behind.
     ~TavrinForum() override;
+
+    // The host's operations, declared in the order of the host's table (see Device); init,
+    // the project notifications and program are the base's.
 
     // Reads the configuration and connects to the observer; once the link is up, opens the
     // updater and the command server. A link that cannot be made is reported to the user

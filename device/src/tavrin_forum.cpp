@@ -10,6 +10,11 @@
 #include "velk/net/udp/updater.h"
 #include "velk/vandrel/map/object_readers.h"
 
+namespace {
+// The data role of text for the device's message log.
+constexpr plugin::plugin::DataRole LogMessageRole = 1000;
+}  // namespace
+
 TavrinForum::TavrinForum(plugin::simulation::DeviceDelegate& delegate,
                          plugin::simulation::Device* parent)
     : plugin::simulation::Device(delegate, parent),
@@ -131,7 +136,7 @@ void TavrinForum::unlock() {
 }
 
 void TavrinForum::logMessage(const std::string& text) {
-    postMessage(plugin::plugin::LogMessageRole, Variant(text));
+    postMessage(LogMessageRole, Variant(text));
 }
 
 TavrinForum::MapPtr TavrinForum::currentMap() {

@@ -9,7 +9,7 @@
 #include "dialog.h"
 #include "ip_validator.h"
 
-using plugin::gui::Variant;
+using velk::core::variant::Variant;
 
 struct Config::Row {
     const char* label;

@@ -48,7 +48,7 @@ class Config : public QWidget {
     struct Row;
     static const std::array<Row, Rows>& rows();
 
-    void show(int row, const plugin::gui::Variant& value);
+    void show(int row, const velk::core::variant::Variant& value);
     void writeInteger(int row, int value);
     void showAddressValidity(QLineEdit& field);
     void writeAddress(int row);

@@ -8,10 +8,14 @@
 #include "config.h"
 #include "map_debug.h"
 #include "navigation.h"
-#include "plugin/plugin/plugin.h"
 #include "pose_debug.h"
 #include "status.h"
 #include "velk/qt/log/view.h"
+
+namespace {
+// The data role of the device's log text.
+constexpr int LogMessageRole = 1000;
+}  // namespace
 
 Dialog::Dialog(plugin::gui::DeviceDelegate& delegate)
     : plugin::gui::DeviceWidget(delegate, nullptr),
@@ -65,7 +69,7 @@ void Dialog::onDisconnected() {
 }
 
 void Dialog::onMessage(int role, const Variant& value) {
-    if (role == plugin::plugin::LogMessageRole)
+    if (role == LogMessageRole)
         log_.postLog(QString::fromStdString(value.toString()), 255);
 }
 

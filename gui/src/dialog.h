@@ -17,7 +17,7 @@ class PoseDebug;
 class QPushButton;
 class Status;
 
-using plugin::gui::Variant;
+using velk::core::variant::Variant;
 
 // Which of the device's switches simulationDirectExec means; the value travels as an int.
 enum class SimulationDirectExecRole { MapDebug = 1, PoseDebug = 3 };

@@ -1,5 +1,6 @@
 #include "plugin_gui_interface.h"
 
+#include <cstdint>
 #include <new>
 
 #include "dialog.h"
@@ -12,7 +13,8 @@ plugin::gui::DeviceWidget* PluginGuiInterface::loadDeviceWidget(
     const std::string& deviceName, const std::string& widgetName,
     plugin::gui::DeviceDelegate& delegate, bool probe) {
     if (deviceName != DeviceName || widgetName != WidgetName) return nullptr;
-    if (probe) return plugin::gui::ProbeAnswer;
+    // The contract's answer to a probe: the value 1, a widget that does not exist.
+    if (probe) return reinterpret_cast<plugin::gui::DeviceWidget*>(std::uintptr_t{1});
     try {
         return new Dialog(delegate);
     } catch (const std::bad_alloc&) {
@@ -20,7 +22,8 @@ plugin::gui::DeviceWidget* PluginGuiInterface::loadDeviceWidget(
     }
 }
 
-VELK_PLUGIN_EXPORT void pluginGuiInterface(plugin::gui::Interface** out) {
+extern "C" __attribute__((visibility("default"))) void pluginGuiInterface(
+    plugin::gui::Interface** out) {
     // Built on the first call, destroyed when the host unloads the plug-in.
     static PluginGuiInterface instance;
     *out = &instance;

@@ -40,6 +40,36 @@ void DialogHost::writeVariable(VariableKind kind, const std::string& name, const
     host_.jobs().post([this, kind, name, converted] { host_.set(kind, name, converted); });
 }
 
+Variant DialogHost::readProperty(VariableKind kind, const std::string& name,
+                                 const std::string& property) const {
+    return host_.variables().property(kind, name, property);
+}
+
+void DialogHost::writeProperty(VariableKind kind, const std::string& name,
+                               const std::string& property, const Variant& value) {
+    host_.jobs().post([this, kind, name, property, value] {
+        plugin::simulation::DataCallback& device = host_.device();
+        switch (kind) {
+            case VariableKind::Input:
+                return device.setInputProperty(name, property, value);
+            case VariableKind::Output:
+                return device.setOutputProperty(name, property, value);
+            case VariableKind::State:
+                return device.setStateVariableProperty(name, property, value);
+            case VariableKind::Config:
+                return device.setConfigVariableProperty(name, property, value);
+        }
+    });
+}
+
+void DialogHost::beginTransaction() {
+    host_.jobs().post([this] { host_.device().beginTransaction("dialog"); });
+}
+
+void DialogHost::endTransaction() {
+    host_.jobs().post([this] { host_.device().endTransaction(); });
+}
+
 void DialogHost::connectDevice() {
     requestLinkChange([this] { host_.connect(); });
 }

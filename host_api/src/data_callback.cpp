@@ -77,8 +77,12 @@ void DataCallback::setConfigVariableProperty(const std::string& name, const std:
     setProperty(VariableKind::Config, name, property, value);
 }
 
-void DataCallback::beginTransaction(const std::string&) {}
-void DataCallback::endTransaction() {}
+void DataCallback::beginTransaction(const std::string&) {
+    store_.beginTransaction();
+}
+void DataCallback::endTransaction() {
+    store_.endTransaction();
+}
 void DataCallback::setValueChangedAsync(bool) {}
 
 }  // namespace plugin::simulation

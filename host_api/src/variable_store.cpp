@@ -46,13 +46,30 @@ bool VariableStore::write(VariableKind kind, const std::string& name, const Vari
     if (it == entries_.end()) return false;
     it->second.value = value;
     ++it->second.writes;
-    if (writeObserver_) writeObserver_(kind, name, value);
+    if (openTransactions_ > 0)
+        heldWrites_.push_back({kind, name, value});
+    else if (writeObserver_)
+        writeObserver_(kind, name, value);
     return true;
 }
 
 void VariableStore::observeWrites(WriteObserver observer) {
     std::lock_guard<std::mutex> lock(mutex_);
     writeObserver_ = std::move(observer);
+}
+
+void VariableStore::beginTransaction() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++openTransactions_;
+}
+
+void VariableStore::endTransaction() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (openTransactions_ == 0 || --openTransactions_ > 0) return;
+    std::vector<Write> held;
+    held.swap(heldWrites_);
+    if (!writeObserver_) return;
+    for (const Write& write : held) writeObserver_(write.kind, write.name, write.value);
 }
 
 std::uint64_t VariableStore::writeCount(VariableKind kind, const std::string& name) const {

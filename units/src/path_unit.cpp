@@ -16,7 +16,7 @@ void Path::reset() {
 void Path::step() {
     plugin::simulation::DeviceCallback* device = getDeviceCallback();
     if (!device) return;
-    const plugin::simulation::Variant path = device->readInput("path");
+    const velk::core::variant::Variant path = device->readInput("path");
     if (path.id() == remembered_) return;
     remembered_ = path.id();
 
@@ -26,8 +26,8 @@ void Path::step() {
     const velk::navigation::PoseList poses = path.value<velk::navigation::PoseList>();
     // Each new Variant draws a fresh id from the host's atomic counter, so the program
     // sees a new write of both outputs even when the path has as many poses as before.
-    writeOutput("length", plugin::simulation::Variant(static_cast<std::int32_t>(poses.size())));
-    writeOutput("path", plugin::simulation::Variant(poses));
+    writeOutput("length", velk::core::variant::Variant(static_cast<std::int32_t>(poses.size())));
+    writeOutput("path", velk::core::variant::Variant(poses));
 }
 
 }  // namespace tavrin::units

@@ -4,7 +4,8 @@
 
 // The interface object is built on the first call and destroyed when the host unloads
 // the plug-in; every call hands out the same object.
-VELK_PLUGIN_EXPORT void pluginSimulationInterface(plugin::simulation::Interface** out) {
+extern "C" __attribute__((visibility("default"))) void pluginSimulationInterface(
+    plugin::simulation::Interface** out) {
     static tavrin::units::PluginSimulationInterface instance;
     *out = &instance;
 }

@@ -20,7 +20,7 @@ void InputForwarder::forward(const plugin::simulation::DeviceCallback& device,
                              plugin::simulation::DataCallback& unit) {
     // All reads come before the first write, so the values forwarded in one step are one
     // consistent reading of the device, whatever writing the unit's outputs sets off.
-    std::vector<plugin::simulation::Variant> values;
+    std::vector<velk::core::variant::Variant> values;
     values.reserve(forwards_.size());
     for (const Forward& forward : forwards_)
         values.push_back(device.readInput(forward.deviceInput));

@@ -29,16 +29,16 @@ void Task::step() {
     // reads "task" every cycle and must see the program's choice even when it repeats.
     for (const Switch& plain : PlainTasks) {
         if (readInput(plain.input).toBool()) {
-            device->writeOutput("task", plugin::simulation::Variant(plain.task));
+            device->writeOutput("task", velk::core::variant::Variant(plain.task));
             return;
         }
     }
     if (readInput("drivepath_task").toBool()) {
-        device->writeOutput("task", plugin::simulation::Variant(DrivePathTask));
+        device->writeOutput("task", velk::core::variant::Variant(DrivePathTask));
         copyToDevice(*this, *device, "drivepath_next_waypoint", "drivepath_next_waypoint");
         return;
     }
-    device->writeOutput("task", plugin::simulation::Variant(NoTask));
+    device->writeOutput("task", velk::core::variant::Variant(NoTask));
 }
 
 }  // namespace tavrin::units

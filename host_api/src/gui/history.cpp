@@ -10,6 +10,10 @@ void VariableHistoryBuffer::append(const Variant& value) {
     values_.push_back(value);
 }
 
+std::size_t VariableHistoryBuffer::size() const {
+    return values_.size();
+}
+
 Variant VariableHistoryBuffer::last() const {
     return values_.empty() ? Variant() : values_.back();
 }

@@ -35,6 +35,13 @@ class DialogHost : public QObject,
 
     Variant readVariable(VariableKind kind, const std::string& name) const override;
     void writeVariable(VariableKind kind, const std::string& name, const Variant& value) override;
+    // Properties and transactions reach the store in the order of the dialog's writes.
+    Variant readProperty(VariableKind kind, const std::string& name,
+                         const std::string& property) const override;
+    void writeProperty(VariableKind kind, const std::string& name, const std::string& property,
+                       const Variant& value) override;
+    void beginTransaction() override;
+    void endTransaction() override;
     void connectDevice() override;
     void disconnectDevice() override;
     bool isConnected() const override;

@@ -6,6 +6,7 @@
 // on another thread queues connect, disconnect, direct commands and writes to that
 // thread and returns at once; what follows reaches the widget as notifications
 // (DeviceInterface). Reads and isConnected answer at once and never block for long.
+// This class is this host's: a widget only hands it to its DeviceWidget base.
 
 #include <string>
 
@@ -23,6 +24,15 @@ class DeviceDelegate {
     virtual Variant readVariable(VariableKind kind, const std::string& name) const = 0;
     virtual void writeVariable(VariableKind kind, const std::string& name,
                                const Variant& value) = 0;
+    // A delegate that keeps no properties answers empty and drops the writes.
+    virtual Variant readProperty(VariableKind kind, const std::string& name,
+                                 const std::string& property) const;
+    virtual void writeProperty(VariableKind kind, const std::string& name,
+                               const std::string& property, const Variant& value);
+    // Brackets writes the device's observers should hear together; see
+    // VariableStore::beginTransaction. A delegate without observers ignores them.
+    virtual void beginTransaction();
+    virtual void endTransaction();
 
     virtual void connectDevice() = 0;
     virtual void disconnectDevice() = 0;

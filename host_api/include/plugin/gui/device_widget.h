@@ -14,14 +14,11 @@ class DeviceWidget : public PluginWidget, public DeviceInterface {
     Q_OBJECT
 
   public:
-    DeviceWidget(DeviceDelegate& delegate, QWidget* parent)
-        : PluginWidget(parent), DeviceInterface(delegate) {}
+    DeviceWidget(DeviceDelegate& delegate, QWidget* parent);
 
-    bool isConnected() const { return deviceDelegate().isConnected(); }
+    bool isConnected() const;
     // Asks the device to run one of its direct commands; see DeviceDelegate::directExec.
-    void simulationDirectExec(const Variant& command, const Variant& value) {
-        deviceDelegate().directExec(command, value);
-    }
+    void simulationDirectExec(const Variant& command, const Variant& value);
 };
 
 }  // namespace plugin::gui

@@ -25,7 +25,7 @@ class VariableHistoryBuffer {
     void append(const Variant& value);
     // The most recent value; empty while nothing was appended.
     Variant last() const;
-    std::size_t size() const { return values_.size(); }
+    std::size_t size() const;
 
   private:
     std::size_t capacity_;

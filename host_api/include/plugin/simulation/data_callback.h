@@ -4,6 +4,13 @@
 // Threads: any thread. Reads and writes go straight to the host's variable store, so a
 // write is visible to the next read on any thread. A write to a name the host never
 // declared is dropped and reported once per call on the host log.
+//
+// Slots, in order: the destructor, read and write of inputs, outputs, state and
+// configuration variables, their property getters and setters in the same order, then
+// beginTransaction, endTransaction, setValueChangedAsync.
+// Mapping to a real host: names, property names and the transaction's name are
+// std::string here, because the simulation plug-ins do not link Qt; a host that takes
+// QString for them (as for beginTransaction) needs QString::fromStdString at each call.
 
 #include <string>
 
@@ -40,15 +47,14 @@ class DataCallback {
     virtual void setConfigVariableProperty(const std::string& name, const std::string& property,
                                            const Variant& value);
 
-    // Every write is visible at once in this host, so transactions only bracket writes
-    // for hosts that batch them; they may nest.
+    // Groups writes for the store's observer: every write is stored and readable at
+    // once, but the observer hears the writes of a transaction together, in order, when
+    // the outermost one ends. Transactions nest; the name only labels them.
     virtual void beginTransaction(const std::string& name);
     virtual void endTransaction();
-    // Whether value-changed notifications may be delivered after the write returns.
+    // Whether value-changed notifications may come after the write returns. This host
+    // always notifies before the write returns, so the setting changes nothing.
     virtual void setValueChangedAsync(bool async);
-
-  protected:
-    VariableStore& store() const { return store_; }
 
   private:
     void write(VariableKind kind, const std::string& name, const Variant& value);

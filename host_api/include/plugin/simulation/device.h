@@ -1,49 +1,23 @@
 #pragma once
-// A simulation device as the host sees it, and the host side it is bound to.
+// A simulation device as the host sees it.
+
+#include <string>
 
 #include "plugin/plugin/plugin.h"
 #include "plugin/simulation/data_callback.h"
+#include "plugin/simulation/device_delegate.h"
 
 namespace plugin::simulation {
 
-// Receives what a device signals to the host.
-// Threads: called from whichever device thread signals (the host thread, the device's
-// event thread, network threads); implementations must be thread-safe and must not
-// call back into the device.
-class HostListener {
-  public:
-    virtual ~HostListener() = default;
-    virtual void message(plugin::DataRole role, const Variant& value) = 0;
-    virtual void connected() = 0;
-    virtual void disconnected() = 0;
-};
-
-// The host's side of one device: its variable store and where its signals go. Units
-// bound to the device reach its inputs and outputs through the DeviceCallback face.
-// Owned by the host; outlives the device. The values the device wrote may run code of
-// the device's plug-in when they are dropped, so the delegate also goes before the host
-// unloads that plug-in.
-class DeviceDelegate : public DeviceCallback {
-  public:
-    explicit DeviceDelegate(HostListener& listener) : listener_(listener) {}
-
-    VariableStore& variables() { return variables_; }
-    const VariableStore& variables() const { return variables_; }
-    HostListener& listener() { return listener_; }
-
-    Variant readInput(const std::string& name) const override;
-    void writeOutput(const std::string& name, const Variant& value) override;
-
-  private:
-    HostListener& listener_;
-    VariableStore variables_;
-};
+// The host's handle for programming a device with a host program. Opaque: this host
+// declares it and never defines it, and a device may only pass it on.
+class DeviceProgrammer;
 
 // The operations the host drives a device with.
 // Threads: the host calls all of them from its one simulation thread, never two at once.
 class DeviceInterface {
   public:
-    virtual ~DeviceInterface() = default;
+    virtual ~DeviceInterface();
     // The user connects or disconnects the device; may block while links are set up.
     virtual void connectDevice() = 0;
     virtual void disconnectDevice() = 0;
@@ -59,24 +33,61 @@ class DeviceInterface {
     virtual bool isConnected() = 0;
 };
 
+// Slots of the primary table, in this order: destructor, init, connectDevice,
+// disconnectDevice, start, stop, publishInputs, processOutputs, the nine on_*
+// notifications as declared, program, directExec, isConnected. The operations of
+// DeviceInterface are declared again here so that they take their place in that table;
+// a device declares its overrides in the same order.
+//
+// Threads: the host's simulation thread for every slot. The signals (postMessage,
+// connected, disconnected) may be sent from any device thread.
 class Device : public plugin::Plugin, public DeviceInterface, public DataCallback {
   public:
-    Device(DeviceDelegate& delegate, Device* parent)
-        : DataCallback(delegate.variables()), delegate_(delegate), parent_(parent) {}
+    // The parent is the device this one belongs to, or null; this host has none.
+    Device(DeviceDelegate& delegate, Device* parent);
+    ~Device() override;
 
-    Device* parent() const { return parent_; }
+    // Called once after the host created the device and declared its variables. Does
+    // nothing unless overridden.
+    virtual void init();
+
+    void connectDevice() override = 0;
+    void disconnectDevice() override = 0;
+    void start() override = 0;
+    void stop() override = 0;
+    void publishInputs() override = 0;
+    void processOutputs() override = 0;
+
+    // The host tells the device that the project changed: an actor variant or one of
+    // the device's inputs or outputs was added, removed or renamed. This host never
+    // changes the project while it runs, so it never calls them; the base ones do
+    // nothing. Parameters are this host's choice (the variant's or the variable's name,
+    // and the new name or display name); map them to the real host's.
+    virtual void on_actorVariantAdded(const std::string& variant);
+    virtual void on_actorVariantRemoved(const std::string& variant);
+    virtual void on_actorVariantDisplayNameChanged(const std::string& variant,
+                                                   const std::string& displayName);
+    virtual void on_inputAdded(const std::string& name);
+    virtual void on_inputRemoved(const std::string& name);
+    virtual void on_inputRenamed(const std::string& oldName, const std::string& newName);
+    virtual void on_outputAdded(const std::string& name);
+    virtual void on_outputRemoved(const std::string& name);
+    virtual void on_outputRenamed(const std::string& oldName, const std::string& newName);
+    // The host programs the device with a host program. This host has no programmer:
+    // the base accepts it and does nothing.
+    virtual void program(DeviceProgrammer& programmer);
+
+    Variant directExec(const Variant& command, const Variant& value) override = 0;
+    bool isConnected() override = 0;
 
   protected:
     // Signals to the host; callable from any device thread.
-    void postMessage(plugin::DataRole role, const Variant& value) {
-        delegate_.listener().message(role, value);
-    }
-    void connected() { delegate_.listener().connected(); }
-    void disconnected() { delegate_.listener().disconnected(); }
+    void postMessage(plugin::DataRole role, const Variant& value);
+    void connected();
+    void disconnected();
 
   private:
     DeviceDelegate& delegate_;
-    Device* parent_;
 };
 
 }  // namespace plugin::simulation

@@ -10,22 +10,21 @@
 
 namespace plugin::simulation {
 
+// Slots, in order: destructor, init, deinit, loadUnit, loadDevice.
 // Threads: the host's thread. Loaders return a new object owned by the host, or null
-// for a name the plug-in does not serve.
+// for a name the plug-in does not serve; the base ones serve none.
 class Interface : public plugin::Interface {
   public:
     using plugin::Interface::Interface;
+    ~Interface() override;
 
-    virtual Unit* loadUnit(const std::string& /*name*/, UnitDelegate& /*delegate*/) {
-        return nullptr;
-    }
-    virtual Device* loadDevice(const std::string& /*name*/, DeviceDelegate& /*delegate*/,
-                               Device* /*parent*/) {
-        return nullptr;
-    }
+    virtual Unit* loadUnit(const std::string& name, UnitDelegate& delegate);
+    virtual Device* loadDevice(const std::string& name, DeviceDelegate& delegate,
+                               Device* parent);
 };
 
-// Signature of the exported entry: stores the plug-in's one static interface in *out.
+// The exported entry, as the host looks it up: it stores the plug-in's one static
+// interface in *out.
 using EntryFunction = void (*)(Interface** out);
 constexpr const char* EntrySymbol = "pluginSimulationInterface";
 

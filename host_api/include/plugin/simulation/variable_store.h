@@ -45,6 +45,11 @@ class VariableStore {
     using WriteObserver =
         std::function<void(VariableKind kind, const std::string& name, const Variant& value)>;
     void observeWrites(WriteObserver observer);
+    // While a transaction is open, on any thread, writes are stored at once but the
+    // observer hears them only when the outermost transaction ends, all together and in
+    // the order they were stored. Transactions nest; an end without a begin is ignored.
+    void beginTransaction();
+    void endTransaction();
 
     Variant property(VariableKind kind, const std::string& name, const std::string& property) const;
     bool setProperty(VariableKind kind, const std::string& name, const std::string& property,
@@ -59,8 +64,16 @@ class VariableStore {
     using Key = std::pair<VariableKind, std::string>;
 
     mutable std::mutex mutex_;
+    struct Write {
+        VariableKind kind;
+        std::string name;
+        Variant value;
+    };
+
     std::map<Key, Entry> entries_;
     WriteObserver writeObserver_;
+    int openTransactions_ = 0;
+    std::vector<Write> heldWrites_;  // for the observer, while a transaction is open
 };
 
 }  // namespace plugin::simulation

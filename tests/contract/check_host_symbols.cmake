@@ -1,0 +1,35 @@
+# Fails, naming them, when the plug-in LIBRARY leaves undefined a host symbol that no line
+# of ALLOWED permits. Usage: cmake -DLIBRARY=<module> -DALLOWED=<file> -P <this file>
+execute_process(COMMAND nm -DC --undefined-only ${LIBRARY}
+    OUTPUT_VARIABLE symbols RESULT_VARIABLE status ERROR_VARIABLE errors)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "nm could not read ${LIBRARY}: ${errors}")
+endif()
+file(STRINGS ${ALLOWED} patterns REGEX "^[^#]")
+
+string(REPLACE "\n" ";" lines "${symbols}")
+set(refused "")
+foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^ *U " "" symbol "${line}")
+    if(NOT symbol MATCHES "^((typeinfo|typeinfo name|vtable) for )?(plugin::|velk::core::|velk::qt::)")
+        continue()
+    endif()
+    # The name without its parameters and ABI tags.
+    string(REGEX REPLACE "\\(.*$" "" name "${symbol}")
+    string(REGEX REPLACE "\\[abi:[a-z0-9]+\\]" "" name "${name}")
+    set(allowed FALSE)
+    foreach(pattern IN LISTS patterns)
+        if(name MATCHES "^(${pattern})$")
+            set(allowed TRUE)
+            break()
+        endif()
+    endforeach()
+    if(NOT allowed)
+        string(APPEND refused "\n  ${symbol}")
+    endif()
+endforeach()
+
+if(refused)
+    message(FATAL_ERROR "${LIBRARY} reaches the host outside its contract:${refused}")
+endif()
+message(STATUS "${LIBRARY}: every host symbol is in the contract")
