@@ -15,11 +15,15 @@ function(tavrin_library)
     target_link_libraries(${ARG_NAME} PUBLIC ${ARG_LINKS})
     if(ARG_SHARED)
         target_link_options(${ARG_NAME} PRIVATE ${TAVRIN_LINK_NO_UNDEFINED})
+        # Installed side by side: each finds the others in its own folder.
+        set_target_properties(${ARG_NAME} PROPERTIES INSTALL_RPATH "$ORIGIN")
     endif()
     install(TARGETS ${ARG_NAME} EXPORT TavrinTargets
-        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        LIBRARY DESTINATION ${TAVRIN_LIBRARY_INSTALL_DIR} COMPONENT Runtime
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-    install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/include)
+        install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+    endif()
 endfunction()
 
 # tavrin_plugin(<target> SOURCES ... LINKS ...)
@@ -29,15 +33,17 @@ function(tavrin_plugin NAME)
     cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
     add_library(${NAME} MODULE ${ARG_SOURCES})
     target_link_libraries(${NAME} PRIVATE ${ARG_LINKS})
+    file(RELATIVE_PATH build_libraries ${TAVRIN_PLUGIN_OUTPUT_DIRECTORY} ${CMAKE_LIBRARY_OUTPUT_DIRECTORY})
+    file(RELATIVE_PATH installed_libraries /${TAVRIN_PLUGIN_INSTALL_DIR} /${TAVRIN_LIBRARY_INSTALL_DIR})
     set_target_properties(${NAME} PROPERTIES
         PREFIX ""
         CXX_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON
         LIBRARY_OUTPUT_DIRECTORY ${TAVRIN_PLUGIN_OUTPUT_DIRECTORY}
-        BUILD_RPATH "$ORIGIN/../.."
-        INSTALL_RPATH "$ORIGIN/../..")
+        BUILD_RPATH "$ORIGIN/${build_libraries}"
+        INSTALL_RPATH "$ORIGIN/${installed_libraries}")
     target_link_options(${NAME} PRIVATE ${TAVRIN_LINK_NO_UNDEFINED})
-    install(TARGETS ${NAME} LIBRARY DESTINATION ${TAVRIN_PLUGIN_INSTALL_DIR})
+    install(TARGETS ${NAME} LIBRARY DESTINATION ${TAVRIN_PLUGIN_INSTALL_DIR} COMPONENT Runtime)
 endfunction()
 
 # tavrin_test(<target> SOURCES ... LINKS ...): a GoogleTest binary registered with CTest.
