@@ -426,9 +426,12 @@ TEST(ObserverRecording, ARecordedRunPlaysBackTheSameMapsAtTheirTimes) {
     device.announce(0);
     const auto played = receiveMaps(device, 10);
     expectTheRecordingBeginsWith(recording, played);
-    // Not sent all at once: the tenth map came at least nine periods after the first.
+    // Not sent all at once: the tenth map came as long after the first as it did when
+    // recorded (a loaded machine may have sent them closer than one period apart).
     const auto elapsed = std::chrono::steady_clock::now() - started;
-    EXPECT_GE(elapsed, 9 * 20ms - 5ms);
+    const std::chrono::milliseconds recordedSpan(recording[9].milliseconds -
+                                                 recording[0].milliseconds);
+    EXPECT_GE(elapsed, recordedSpan - 5ms);
     replay.stop();
     std::remove(path.c_str());
 }
