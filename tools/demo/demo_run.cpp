@@ -97,10 +97,11 @@ bool DemoRun::await(const std::string& phase, const std::set<std::string>& waiti
             return fail(phase, ended, {line->from}, true);
         }
         // The runners' own chatter stays out of the way; what the programs and the peers
-        // say is the story of the run.
+        // say is the story of the run, and what a runner says of itself ("runner: ...", on
+        // its standard output, not in its log) may be why it ends.
         const bool fromRunner = startsWith(line->from, "runner");
         if (!fromRunner || startsWith(line->text, "program:") || startsWith(line->text, "log:") ||
-            startsWith(line->text, "error"))
+            startsWith(line->text, "error") || startsWith(line->text, "runner:"))
             echo(*line);
         if (fromRunner && startsWith(line->text, "program: waypoint "))
             ++waypointsReached_[line->from];
