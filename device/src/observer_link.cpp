@@ -1,33 +1,41 @@
-// The device's link to the observer: connecting and disconnecting, and the link events.
+#include "observer_link.h"
 
-#include "tavrin_forum.h"
+#include <boost/make_shared.hpp>
+
+#include "tavrin/vocabulary/device_variables.h"
 #include "velk/core/exception.h"
-#include "velk/core/time.h"
 #include "velk/net/tcp/client_impl.h"
 #include "velk/net/tcp/server_mt_impl.h"
 #include "velk/net/tcp/tcp_int_session.h"
 #include "velk/net/tcp/tcp_session.h"
 #include "velk/net/udp/updater.h"
 
-namespace {
-using Clock = std::chrono::steady_clock;
-// How long a failed connect waits before the host hears that the device is disconnected.
-constexpr unsigned long ConnectFailedDelayMs = 100;
-// A link that breaks within this time of coming up did not really come back: an observer
-// that accepts and drops every connection must not keep the reconnect wait from ending.
-constexpr std::chrono::seconds BriefLink{1};
-}  // namespace
+namespace config = tavrin::vocabulary::config;
+using velk::core::variant::Variant;
 
-void TavrinForum::connectDevice() {
-    readRobotConfiguration();
-    setLinkReady(false);
-    std::unique_lock<std::mutex> setup(linkSetupMutex_);
+ObserverLink::ObserverLink(Owner owner, int reconnectWaitOverEvent, int connectFailedEvent)
+    : owner_(std::move(owner)),
+      commandSessionPrototype_(
+          boost::make_shared<velk::net::tcp::TCPSession>(owner_.terminalSessions)),
+      observerSession_(boost::make_shared<velk::net::tcp::TCPIntSession>(owner_.observerSessions)),
+      connectFailedEvent_(connectFailedEvent),
+      reconnectWait_(owner_.observerSessions.eventQueue(), ReconnectWaitChannel,
+                     reconnectWaitOverEvent) {}
+
+ObserverLink::~ObserverLink() {
+    close();
+}
+
+void ObserverLink::connect() {
+    owner_.state.setReady(false);
+    std::unique_lock<std::mutex> setup(setupMutex_);
     // The client knows its address from construction: a new one per connect, on the same
     // session. A previous one is closed first.
     observerClient_.reset();
     observerClient_ = std::make_unique<velk::net::tcp::ClientImpl>(
-        readConfigVariable("ZezovizorIP").toString(),
-        readConfigVariable("ZezovizorCommandPort").toUInt16(), observerSession_);
+        owner_.variables.readConfigVariable(config::ZezovizorIP).toString(),
+        owner_.variables.readConfigVariable(config::ZezovizorCommandPort).toUInt16(),
+        observerSession_);
     // Only a link that cannot be made is the user's to hear about; anything else that
     // fails (a name that does not resolve, a port in use) goes to the host, and nothing
     // half-built stays behind. Until the servers are open the link is not ready, so the
@@ -37,59 +45,78 @@ void TavrinForum::connectDevice() {
         try {
             observerClient_->connect();
         } catch (const velk::core::Exception& e) {
-            logMessage("Could not connect to observerd: " + observerAddress() + ": " + e.what());
+            owner_.log("Could not connect to observerd: " + observerAddress() + ": " + e.what());
             observerClient_.reset();
-            setLinkFlags(false, false);
+            owner_.state.setConnected(false, false);
             setup.unlock();
-            events_.postEvent(ConnectFailedEvent, Variant());
+            owner_.observerSessions.eventQueue().postEvent(connectFailedEvent_, Variant());
             return;
         }
         openServers();
     } catch (...) {
         closeServers();
         observerClient_.reset();
-        setLinkFlags(false, false);
+        owner_.state.setConnected(false, false);
         throw;
     }
-    setLinkReady(true);
+    owner_.state.setReady(true);
     setup.unlock();
-    events_.postState(velk::net::tcp::LinkStateChannel, LinkUpEvent, Variant());
+    owner_.observerSessions.eventQueue().postState(velk::net::tcp::LinkStateChannel,
+                                                   velk::net::tcp::LinkUpEvent, Variant());
 }
 
-void TavrinForum::setLinkReady(bool ready) {
-    std::lock_guard<std::mutex> lock(linkMutex_);
-    linkReady_ = ready;
-    // A new connect, or a disconnect, begins any later reconnect wait afresh.
-    reconnectDeadline_.reset();
+void ObserverLink::close() {
+    // The wait is stopped under the setup mutex: a loss being handled cannot start it
+    // again behind this close.
+    std::lock_guard<std::mutex> setup(setupMutex_);
+    reconnectWait_.stop();
+    closeServers();
+    // Destroying the client closes it and releases its I/O service as well.
+    observerClient_.reset();
 }
 
-void TavrinForum::readRobotConfiguration() {
-    const std::int32_t robotId = readConfigVariable("RobotId").toInt();
-    robotId_ = robotId;
-    velk::navigation::Pose garagePose;
-    if (robotId >= 0 && robotId <= 2)
-        garagePose = readConfigVariable("GaragePose" + std::to_string(robotId))
-                         .value<velk::navigation::Pose>();
-    std::lock_guard<std::mutex> lock(posesMutex_);
-    garagePose_ = garagePose;
-    garagePoseChanged_ = true;
+bool ObserverLink::isOpen() {
+    std::lock_guard<std::mutex> setup(setupMutex_);
+    return observerClient_ || commandServer_;
 }
 
-std::string TavrinForum::observerAddress() const {
-    return readConfigVariable("ZezovizorIP").toString() + ":" +
-           readConfigVariable("ZezovizorCommandPort").toString();
+std::string ObserverLink::observerAddress() const {
+    return owner_.variables.readConfigVariable(config::ZezovizorIP).toString() + ":" +
+           owner_.variables.readConfigVariable(config::ZezovizorCommandPort).toString();
 }
 
-void TavrinForum::openServers() {
+bool ObserverLink::sessionConnected() const {
+    return observerSession_->isConnected();
+}
+
+void ObserverLink::sendRobotStatus(bool available) {
+    try {
+        observerSession_->sendRobotStatus(available);
+    } catch (const velk::core::Exception&) {
+        // The observer hears again at the next link-up or terminal change.
+    }
+}
+
+void ObserverLink::startReconnectWait(std::chrono::steady_clock::time_point deadline) {
+    reconnectWait_.setDeadline(deadline);
+    reconnectWait_.start();
+}
+
+void ObserverLink::stopReconnectWait() {
+    reconnectWait_.stop();
+}
+
+void ObserverLink::openServers() {
     // The servers of an earlier connection go first: the new ones open the same ports.
     closeServers();
     {
+        auto& variables = owner_.variables;
         auto updater = std::make_unique<velk::net::udp::Updater>(
-            readConfigVariable("UpdaterServerPort").toUInt16(),
-            static_cast<velk::net::udp::MapSource&>(*this),
-            readConfigVariable("StatusReceiverIP").toString(),
-            readConfigVariable("StatusReceiverPort").toUInt16(),
-            std::chrono::milliseconds(readConfigVariable("MapWaitTime").toUInt16()));
+            variables.readConfigVariable(config::UpdaterServerPort).toUInt16(), owner_.maps,
+            variables.readConfigVariable(config::StatusReceiverIP).toString(),
+            variables.readConfigVariable(config::StatusReceiverPort).toUInt16(),
+            std::chrono::milliseconds(
+                variables.readConfigVariable(config::MapWaitTime).toUInt16()));
         updater->start();
         std::lock_guard<std::mutex> lock(updaterMutex_);
         updater_ = std::move(updater);
@@ -98,17 +125,17 @@ void TavrinForum::openServers() {
     commandServer_->open();
 }
 
-std::unique_ptr<velk::net::tcp::ServerMTImpl> TavrinForum::makeCommandServer() {
+std::unique_ptr<velk::net::tcp::ServerMTImpl> ObserverLink::makeCommandServer() {
     // One terminal is served at a time; a lost one may take its session over again
     // within 4 s.
     constexpr std::uint32_t TakeoverWaitSeconds = 4;
     constexpr std::uint32_t Workers = 1;
     return std::make_unique<velk::net::tcp::ServerMTImpl>(
-        readConfigVariable("CommandPort").toUInt16(), TakeoverWaitSeconds, Workers,
-        commandSessionPrototype_);
+        owner_.variables.readConfigVariable(config::CommandPort).toUInt16(), TakeoverWaitSeconds,
+        Workers, commandSessionPrototype_);
 }
 
-void TavrinForum::closeServers() {
+void ObserverLink::closeServers() {
     if (commandServer_) {
         commandServer_->close();
         commandServer_.reset();
@@ -122,121 +149,43 @@ void TavrinForum::closeServers() {
     if (updater) updater->stop();
 }
 
-void TavrinForum::disconnectDevice() {
-    setLinkReady(false);
-    {
-        std::lock_guard<std::mutex> lock(disconnectMutex_);
-        disconnecting_ = true;
-    }
-    {
-        // The wait is stopped under the setup mutex: a loss being handled cannot start it
-        // again behind this disconnect.
-        std::lock_guard<std::mutex> setup(linkSetupMutex_);
-        reconnectWait_.stop();
-        closeServers();
-        // Destroying the client closes it and releases its I/O service as well.
-        observerClient_.reset();
-    }
-    {
-        std::lock_guard<std::mutex> lock(availabilityMutex_);
-        available_ = true;
-    }
-    logMessage("Disconnected from observerd");
-    setLinkFlags(false, false);
-    disconnected();
-    {
-        std::lock_guard<std::mutex> lock(disconnectMutex_);
-        disconnecting_ = false;
-    }
-    {
-        velk::core::ScopedLock lock(*this);
-        currentTask_.reset();
-    }
-    clearMapDebug();
-}
-
-void TavrinForum::setLinkFlags(bool deviceConnected, bool observerConnected) {
-    std::lock_guard<std::mutex> lock(linkMutex_);
-    deviceConnected_ = deviceConnected;
-    observerConnected_ = observerConnected;
-    linkFlagsChanged_ = true;
-}
-
-std::uint16_t TavrinForum::mapPort() const {
+std::uint16_t ObserverLink::mapPort() const {
     std::lock_guard<std::mutex> lock(updaterMutex_);
     return updater_ ? updater_->mapServerPort() : 0;
 }
 
-void TavrinForum::linkUp() {
-    {
-        std::lock_guard<std::mutex> lock(linkMutex_);
-        // Nothing to announce for a connect still opening its servers or abandoned, a
-        // disconnected device, or a link announced already.
-        if (!linkReady_ || observerConnected_) return;
-        deviceConnected_ = true;
-        observerConnected_ = true;
-        linkFlagsChanged_ = true;
-        linkUpSince_ = Clock::now();
-    }
-    reconnectWait_.stop();
-    logMessage("Connected to observerd: " + observerAddress());
-    connected();
-    sendRobotStatus(robotFree());
-    // A link that broke before the servers were open reported its loss while nothing was
-    // announced yet: the host learns of it now, and the wait for the link begins.
-    if (!observerSession_->isConnected()) linkLost();
+void ObserverLink::sendStatusText(const std::function<std::string()>& makeText) {
+    std::lock_guard<std::mutex> lock(updaterMutex_);
+    if (updater_) updater_->setStatusText(makeText());
 }
 
-bool TavrinForum::robotFree() {
-    {
-        std::lock_guard<std::mutex> lock(linkMutex_);
-        if (terminalConnected_) return false;
-    }
-    return isAvailable();
+void ObserverLink::addTerminalMaps(const std::string& address) {
+    std::lock_guard<std::mutex> lock(updaterMutex_);
+    if (!updater_) return;
+    const std::uint16_t port =
+        owner_.variables.readConfigVariable(config::TerminalMapPort).toUInt16();
+    updater_->addMapDestination(address, port);
+    terminalMapPorts_.emplace(address, port);
 }
 
-void TavrinForum::linkLost() {
-    const auto now = Clock::now();
-    std::optional<Clock::time_point> carriedDeadline;
-    {
-        std::lock_guard<std::mutex> lock(linkMutex_);
-        // A loss reported after the device disconnected, by its own disconnect or a failed
-        // connect, or one handled already, is no news.
-        if (!deviceConnected_ || !observerConnected_) return;
-        observerConnected_ = false;
-        linkFlagsChanged_ = true;
-        // The wait a brief link interrupted goes on to its deadline; after a link that
-        // held, a new wait begins.
-        if (now - linkUpSince_ >= BriefLink) reconnectDeadline_.reset();
-        carriedDeadline = reconnectDeadline_;
-    }
-    {
-        std::lock_guard<std::mutex> lock(disconnectMutex_);
-        if (disconnecting_) return;
-    }
-    const int timeoutSeconds = readConfigVariable("ZezovizorReconnectTimeout").toInt();
-    if (timeoutSeconds > 0) {
-        const auto deadline = carriedDeadline.value_or(now + std::chrono::seconds(timeoutSeconds));
-        {
-            std::lock_guard<std::mutex> lock(linkMutex_);
-            reconnectDeadline_ = deadline;
-        }
-        reconnectWait_.setDeadline(deadline);
-        reconnectWait_.start();
-    }
-    logMessage("Lost connection to observerd! Waiting for reconnect.");
+void ObserverLink::removeTerminalMaps(const std::string& address) {
+    std::lock_guard<std::mutex> lock(updaterMutex_);
+    const auto added = terminalMapPorts_.find(address);
+    if (added == terminalMapPorts_.end()) return;
+    if (updater_) updater_->removeMapDestination(address, added->second);
+    terminalMapPorts_.erase(added);
 }
 
-void TavrinForum::reconnectWaitOver() {
-    {
-        std::lock_guard<std::mutex> lock(linkMutex_);
-        // The link came back just as the wait ran out, or the device disconnected anyway.
-        if (!deviceConnected_ || observerConnected_) return;
+void ObserverLink::dropTerminals() {
+    std::lock_guard<std::mutex> setup(setupMutex_);
+    if (!commandServer_) return;
+    commandServer_->close();
+    commandServer_ = makeCommandServer();
+    try {
+        commandServer_->open();
+    } catch (const velk::core::Exception& e) {
+        // The cycle goes on; the user learns why terminals cannot connect any more.
+        commandServer_.reset();
+        owner_.log(e.what());
     }
-    disconnectDevice();
-}
-
-void TavrinForum::connectFailed() {
-    velk::core::msleep(ConnectFailedDelayMs);
-    disconnected();
 }

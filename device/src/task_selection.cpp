@@ -2,12 +2,12 @@
 
 #include <typeinfo>
 
+#include "tavrin/vocabulary/device_variables.h"
+#include "tavrin/vocabulary/task_codes.h"
 #include "tavrin_forum.h"
 #include "velk/vandrel/map/task/simple_task.h"
 
 namespace {
-enum TaskCode { NoTask = 0, IdleCode = 1, LeaveGarageCode = 2, DriveHomeCode = 3, DrivePathCode = 4 };
-
 // The same object stays the task while the program keeps its code, so that receivers of
 // the map see one task, not a new one every cycle.
 template <class Kind>
@@ -19,21 +19,22 @@ velk::vandrel::map::TaskPtr keepOrMake(const velk::vandrel::map::TaskPtr& curren
 
 void TavrinForum::selectTask() {
     using namespace velk::vandrel::map::task;
-    const std::uint8_t code = readOutput("task").toUInt8();
-    const Pose waypoint = readOutput("drivepath_next_waypoint").value<Pose>();
+    using namespace tavrin::vocabulary;
+    const std::uint8_t code = readOutput(output::Task).toUInt8();
+    const Pose waypoint = readOutput(output::DrivePathNextWaypoint).value<Pose>();
     velk::core::ScopedLock lock(*this);
-    if (code != DrivePathCode) pathTask_.reset();
+    if (code != DrivePathTask) pathTask_.reset();
     switch (code) {
-        case IdleCode:
+        case IdleTask:
             currentTask_ = keepOrMake<Idle>(currentTask_);
             break;
-        case LeaveGarageCode:
+        case LeaveGarageTask:
             currentTask_ = keepOrMake<LeaveGarage>(currentTask_);
             break;
-        case DriveHomeCode:
+        case DriveHomeTask:
             currentTask_ = keepOrMake<DriveHome>(currentTask_);
             break;
-        case DrivePathCode:
+        case DrivePathTask:
             if (!pathTask_) pathTask_ = boost::make_shared<DrivePath>();
             pathTask_->setWaypoint(waypoint.position);
             currentTask_ = pathTask_;

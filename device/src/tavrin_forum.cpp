@@ -1,14 +1,11 @@
 #include "tavrin_forum.h"
 
 #include <boost/bind/bind.hpp>
-#include <boost/make_shared.hpp>
 
-#include "velk/net/tcp/client_impl.h"
-#include "velk/net/tcp/server_mt_impl.h"
-#include "velk/net/tcp/tcp_int_session.h"
-#include "velk/net/tcp/tcp_session.h"
-#include "velk/net/udp/updater.h"
+#include "tavrin/vocabulary/device_variables.h"
 #include "velk/vandrel/map/object_readers.h"
+
+namespace vocabulary = tavrin::vocabulary;
 
 namespace {
 // The data role of text for the device's message log.
@@ -18,10 +15,12 @@ constexpr plugin::plugin::DataRole LogMessageRole = 1000;
 TavrinForum::TavrinForum(plugin::simulation::DeviceDelegate& delegate,
                          plugin::simulation::Device* parent)
     : plugin::simulation::Device(delegate, parent),
-      commandSessionPrototype_(boost::make_shared<velk::net::tcp::TCPSession>(
-          static_cast<velk::net::tcp::TerminalSessionOwner&>(*this))),
-      observerSession_(boost::make_shared<velk::net::tcp::TCPIntSession>(
-          static_cast<velk::net::tcp::IntSessionOwner&>(*this))) {
+      map_({*this, *this, odometry_, robotId_, debug_}),
+      terminal_({*this, odometry_, linkState_, observer_,
+                 [this](const std::string& text) { logMessage(text); }}),
+      observer_({*this, *this, *this, *this, linkState_,
+                 [this](const std::string& text) { logMessage(text); }},
+                ReconnectWaitOverEvent, ConnectFailedEvent) {
     velk::vandrel::map::registerObjectReaders();
     events_.registerEvent(LinkUpEvent, boost::bind(&TavrinForum::linkUp, this));
     events_.registerEvent(LinkLostEvent, boost::bind(&TavrinForum::linkLost, this));
@@ -35,87 +34,99 @@ TavrinForum::~TavrinForum() {
     // The threads that call back into the device end first; an event still pending may
     // disconnect, which the final disconnect below then repeats harmlessly.
     TavrinForum::stop();
-    reconnectWait_.stop();
+    observer_.stopReconnectWait();
     events_.stop();
     // A device that holds no link has nothing to close, and a host tearing it down has no
     // use for hearing that it is disconnected once more.
-    bool linked = false;
+    if (observer_.isOpen()) TavrinForum::disconnectDevice();
+}
+
+void TavrinForum::connectDevice() {
+    readRobotConfiguration();
+    observer_.connect();
+}
+
+void TavrinForum::readRobotConfiguration() {
+    const std::int32_t robotId = readConfigVariable(vocabulary::config::RobotId).toInt();
+    robotId_ = robotId;
+    Pose garagePose;
+    if (robotId >= 0 && robotId <= 2)
+        garagePose = readConfigVariable(vocabulary::config::garagePose(robotId)).value<Pose>();
+    garagePose_.set(garagePose);
+}
+
+void TavrinForum::disconnectDevice() {
+    linkState_.setReady(false);
     {
-        std::lock_guard<std::mutex> setup(linkSetupMutex_);
-        linked = observerClient_ || commandServer_;
+        std::lock_guard<std::mutex> lock(disconnectMutex_);
+        disconnecting_ = true;
     }
-    if (linked) TavrinForum::disconnectDevice();
+    observer_.close();
+    terminal_.makeAvailable();
+    logMessage("Disconnected from observerd");
+    linkState_.setConnected(false, false);
+    disconnected();
+    {
+        std::lock_guard<std::mutex> lock(disconnectMutex_);
+        disconnecting_ = false;
+    }
+    {
+        velk::core::ScopedLock lock(*this);
+        currentTask_.reset();
+    }
+    map_.clearMapDebug();
 }
 
 void TavrinForum::start() {
-    {
-        std::lock_guard<std::mutex> lock(runMutex_);
-        running_ = true;
-    }
-    mapUpdater_.start();
     // The first cycles of a run publish every group, changed or not, and the five command
     // inputs false.
-    {
-        std::lock_guard<std::mutex> lock(ballMutex_);
-        ballChanged_ = true;
-    }
-    {
-        std::lock_guard<std::mutex> lock(turnedPartMutex_);
-        turnedPartChanged_ = true;
-    }
-    {
-        std::lock_guard<std::mutex> lock(posesMutex_);
-        terminalPosesChanged_ = true;
-        garagePoseChanged_ = true;
-    }
-    {
-        std::lock_guard<std::mutex> lock(linkMutex_);
-        linkFlagsChanged_ = true;
-    }
-    commandPulse_.restart();
+    map_.startAdopting();
+    terminal_.restart();
+    garagePose_.markChanged();
+    linkState_.markChanged();
     odometry_.restartCorrectionTimer();
 }
 
 void TavrinForum::stop() {
-    {
-        std::lock_guard<std::mutex> lock(runMutex_);
-        running_ = false;
-    }
-    mapUpdater_.stop();
-    clearMapDebug();
+    map_.stopAdopting();
 }
 
 void TavrinForum::publishInputs() {
-    publishLinkFlags();
+    linkState_.publish(*this);
     publishOdometry();
-    publishBall();
-    publishWorkspace();
-    publishPath();
-    publishCommandPulse();
-    publishTurnedPart();
-    publishTerminalPoses();
+    map_.publishBall();
+    map_.publishWorkspace();
+    terminal_.publishPath(map_.workspace());
+    terminal_.publishCommandPulse();
+    map_.publishTurnedPart();
+    terminal_.publishTerminalPoses();
     publishGaragePose();
 }
 
 void TavrinForum::processOutputs() {
     sendStatusText();
     applyOdometry();
-    searchBall();
+    map_.searchBallIfAsked();
     selectTask();
-    dropTerminals();
+    terminal_.dropTerminalsIfAsked();
+}
+
+void TavrinForum::publishGaragePose() {
+    if (const auto pose = garagePose_.takeIfChanged())
+        writeInput(vocabulary::input::GaragePose, Variant(*pose));
 }
 
 TavrinForum::Variant TavrinForum::directExec(const Variant& command, const Variant& value) {
     switch (command.holds<int>() ? command.value<int>() : 0) {
         case 0:
-            return Variant(mapDebug_.load());
+            return Variant(debug_.map.load());
         case 1:
-            if (mapDebug_.exchange(value.toBool()) && !value.toBool()) clearMapDebug();
+            if (debug_.map.exchange(value.toBool()) && !value.toBool()) map_.clearMapDebug();
             return Variant();
         case 2:
-            return Variant(poseDebug_.load());
+            return Variant(debug_.pose.load());
         case 3:
-            poseDebug_ = value.toBool();
+            debug_.pose = value.toBool();
             return Variant();
         default:
             return Variant();
@@ -123,8 +134,7 @@ TavrinForum::Variant TavrinForum::directExec(const Variant& command, const Varia
 }
 
 bool TavrinForum::isConnected() {
-    std::lock_guard<std::mutex> lock(linkMutex_);
-    return deviceConnected_;
+    return linkState_.deviceConnected();
 }
 
 void TavrinForum::lock() {
@@ -139,7 +149,7 @@ void TavrinForum::logMessage(const std::string& text) {
     postMessage(LogMessageRole, Variant(text));
 }
 
-TavrinForum::MapPtr TavrinForum::currentMap() {
+TavrinForum::Snapshot TavrinForum::snapshot() {
     velk::core::ScopedLock lock(*this);
-    return currentMap_;
+    return Snapshot{map_.currentLocked(), currentTask_, map_.ownRobotLocked()};
 }

@@ -1,159 +1,109 @@
-// The terminal link: what a terminal's session asks of the device, and the inputs that
-// carry it to the host program.
+#include "terminal_link.h"
 
-#include "tavrin_forum.h"
-#include "velk/core/exception.h"
-#include "velk/net/tcp/server_mt_impl.h"
-#include "velk/net/tcp/tcp_session.h"
-#include "velk/net/udp/updater.h"
+#include "host_inputs.h"
+#include "tavrin/vocabulary/device_variables.h"
 
-bool TavrinForum::isAvailable() {
+namespace vocabulary = tavrin::vocabulary;
+namespace input = tavrin::vocabulary::input;
+using velk::core::variant::Variant;
+using velk::navigation::Pose;
+using velk::navigation::PoseList;
+
+bool TerminalLink::isAvailable() {
     std::lock_guard<std::mutex> lock(availabilityMutex_);
     return available_;
 }
 
-void TavrinForum::setAvailable(bool available) {
+void TerminalLink::setAvailable(bool available) {
     std::lock_guard<std::mutex> lock(availabilityMutex_);
     available_ = available;
 }
 
-void TavrinForum::setControllingSession(const velk::net::tcp::Session::Pointer& session) {
+void TerminalLink::setControllingSession(const velk::net::tcp::Session::Pointer& session) {
     std::lock_guard<std::mutex> lock(availabilityMutex_);
     controllingSession_ = session;
 }
 
-void TavrinForum::applyTerminalId(int id) {
-    terminalId_ = id;
-    logMessage("Terminal id is " + std::to_string(id));
-    Pose startPose;
-    Pose ballTarget;
+void TerminalLink::applyTerminalId(int id) {
+    parts_.log("Terminal id is " + std::to_string(id));
+    TerminalPoses poses;
     if (id >= 1 && id <= 3) {
-        startPose = readConfigVariable("StartPose" + std::to_string(id)).value<Pose>();
-        ballTarget = readConfigVariable("BallTarget" + std::to_string(id)).value<Pose>();
+        poses.startPose =
+            parts_.variables.readConfigVariable(vocabulary::config::startPose(id)).value<Pose>();
+        poses.ballTarget =
+            parts_.variables.readConfigVariable(vocabulary::config::ballTarget(id)).value<Pose>();
     }
-    std::lock_guard<std::mutex> lock(posesMutex_);
-    startPose_ = startPose;
-    ballTarget_ = ballTarget;
-    terminalPosesChanged_ = true;
+    terminalPoses_.set(poses);
 }
 
-void TavrinForum::requestCommand(int code) {
-    odometry_.restartCorrectionTimer();
+void TerminalLink::requestCommand(int code) {
+    parts_.odometry.restartCorrectionTimer();
     commandPulse_.request(code);
 }
 
-void TavrinForum::driveAlongPath(const PoseList& poses) {
-    odometry_.restartCorrectionTimer();
+void TerminalLink::driveAlongPath(const PoseList& poses) {
+    parts_.odometry.restartCorrectionTimer();
     PoseList path = poses;
-    path.insert(0, odometry_.currentPose());
-    {
-        std::lock_guard<std::mutex> lock(pathMutex_);
-        path_ = path;
-        pathChanged_ = true;
-    }
+    path.insert(0, parts_.odometry.currentPose());
+    path_.set(path);
     commandPulse_.request(CommandPulse::DrivePath);
 }
 
-void TavrinForum::stopDriving() {
-    odometry_.restartCorrectionTimer();
-    {
-        // The program keeps the path it was given; only a new one is published.
-        std::lock_guard<std::mutex> lock(pathMutex_);
-        path_ = PoseList();
-    }
+void TerminalLink::stopDriving() {
+    parts_.odometry.restartCorrectionTimer();
+    // The program keeps the path it was given; only a new one is published.
+    path_.update([](PoseList& path) {
+        path = PoseList();
+        return false;
+    });
     commandPulse_.request(CommandPulse::Stop);
 }
 
-void TavrinForum::onTerminalConnected(const std::string& address) {
-    sendRobotStatus(false);
-    {
-        std::lock_guard<std::mutex> lock(updaterMutex_);
-        if (updater_) {
-            const std::uint16_t port = readConfigVariable("TerminalMapPort").toUInt16();
-            updater_->addMapDestination(address, port);
-            terminalMapPorts_.emplace(address, port);
-        }
-    }
-    logMessage("Terminal " + address + " connected");
-    std::lock_guard<std::mutex> lock(linkMutex_);
-    terminalConnected_ = true;
-    linkFlagsChanged_ = true;
+void TerminalLink::onTerminalConnected(const std::string& address) {
+    parts_.observer.sendRobotStatus(false);
+    parts_.observer.addTerminalMaps(address);
+    parts_.log("Terminal " + address + " connected");
+    parts_.state.setTerminalConnected(true);
 }
 
-void TavrinForum::onTerminalDisconnected(const std::string& address) {
-    {
-        std::lock_guard<std::mutex> lock(linkMutex_);
-        terminalConnected_ = false;
-        linkFlagsChanged_ = true;
-    }
-    {
-        std::lock_guard<std::mutex> lock(updaterMutex_);
-        const auto added = terminalMapPorts_.find(address);
-        if (added != terminalMapPorts_.end()) {
-            if (updater_) updater_->removeMapDestination(address, added->second);
-            terminalMapPorts_.erase(added);
-        }
-    }
-    logMessage("Terminal " + address + " disconnected");
-    sendRobotStatus(true);
+void TerminalLink::onTerminalDisconnected(const std::string& address) {
+    parts_.state.setTerminalConnected(false);
+    parts_.observer.removeTerminalMaps(address);
+    parts_.log("Terminal " + address + " disconnected");
+    parts_.observer.sendRobotStatus(true);
 }
 
-void TavrinForum::publishPath() {
-    PoseList path;
-    {
-        std::lock_guard<std::mutex> lock(pathMutex_);
-        if (!pathChanged_) return;
-        pathChanged_ = false;
-        clampPath(path_, workspace_, readConfigVariable("workspacemargin").toFloat());
-        path = path_;
-    }
-    writeInput("path", Variant(path));
+bool TerminalLink::robotFree() {
+    return !parts_.state.terminalConnected() && isAvailable();
 }
 
-void TavrinForum::publishCommandPulse() {
+void TerminalLink::restart() {
+    terminalPoses_.markChanged();
+    commandPulse_.restart();
+}
+
+void TerminalLink::publishPath(const std::optional<WorkspaceCorners>& workspace) {
+    auto path = path_.takeIfChanged();
+    if (!path) return;
+    clampPath(*path, workspace,
+              parts_.variables.readConfigVariable(vocabulary::config::WorkspaceMargin).toFloat());
+    parts_.variables.writeInput(input::Path, Variant(*path));
+}
+
+void TerminalLink::publishCommandPulse() {
     const auto inputs = commandPulse_.next();
     if (!inputs) return;
     for (std::size_t i = 0; i < inputs->size(); ++i)
-        writeInput(CommandPulse::InputNames[i], Variant((*inputs)[i]));
+        parts_.variables.writeInput(CommandPulse::InputNames[i], Variant((*inputs)[i]));
 }
 
-void TavrinForum::publishTerminalPoses() {
-    Pose startPose;
-    Pose ballTarget;
-    {
-        std::lock_guard<std::mutex> lock(posesMutex_);
-        if (!terminalPosesChanged_) return;
-        terminalPosesChanged_ = false;
-        startPose = startPose_;
-        ballTarget = ballTarget_;
-    }
-    writeInput("startpose", Variant(startPose));
-    writeInput("balltarget", Variant(ballTarget));
+void TerminalLink::publishTerminalPoses() {
+    if (const auto poses = terminalPoses_.takeIfChanged())
+        writeInputs(parts_.variables, {{input::StartPose, Variant(poses->startPose)},
+                                       {input::BallTarget, Variant(poses->ballTarget)}});
 }
 
-void TavrinForum::publishGaragePose() {
-    Pose pose;
-    {
-        std::lock_guard<std::mutex> lock(posesMutex_);
-        if (!garagePoseChanged_) return;
-        garagePoseChanged_ = false;
-        pose = garagePose_;
-    }
-    writeInput("garagepose", Variant(pose));
-}
-
-void TavrinForum::dropTerminals() {
-    if (!readOutput("disconnect_terminal").toBool()) return;
-    std::lock_guard<std::mutex> setup(linkSetupMutex_);
-    if (!commandServer_) return;
-    // Every terminal loses its connection; the port is listened on again at once.
-    commandServer_->close();
-    commandServer_ = makeCommandServer();
-    try {
-        commandServer_->open();
-    } catch (const velk::core::Exception& e) {
-        // The cycle goes on; the user learns why terminals cannot connect any more.
-        commandServer_.reset();
-        logMessage(e.what());
-    }
+void TerminalLink::dropTerminalsIfAsked() {
+    if (parts_.variables.readOutput(vocabulary::output::DisconnectTerminal).toBool())
+        parts_.observer.dropTerminals();
 }

@@ -1,15 +1,15 @@
-#include "tavrin_forum.h"
+#include "reconnect_wait.h"
 
-TavrinForum::ReconnectWaitThread::~ReconnectWaitThread() {
+ReconnectWait::~ReconnectWait() {
     stop();
 }
 
-void TavrinForum::ReconnectWaitThread::setDeadline(std::chrono::steady_clock::time_point deadline) {
+void ReconnectWait::setDeadline(std::chrono::steady_clock::time_point deadline) {
     std::lock_guard<std::mutex> lock(mutex_);
     deadline_ = deadline;
 }
 
-void TavrinForum::ReconnectWaitThread::stop() {
+void ReconnectWait::stop() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
@@ -20,11 +20,11 @@ void TavrinForum::ReconnectWaitThread::stop() {
     stopping_ = false;
 }
 
-void TavrinForum::ReconnectWaitThread::run() {
+void ReconnectWait::run() {
     {
         std::unique_lock<std::mutex> lock(mutex_);
         if (wake_.wait_until(lock, deadline_, [this] { return stopping_; })) return;
     }
     // Never blocks: the event thread joins this thread when the link comes back.
-    device_.events_.postState(ReconnectWaitChannel, ReconnectWaitOverEvent, Variant());
+    events_.postState(channel_, event_, velk::core::variant::Variant());
 }

@@ -13,6 +13,8 @@
 #include <mutex>
 #include <optional>
 
+#include "tavrin/vocabulary/device_variables.h"
+
 class CommandPulse {
   public:
     // Command codes, one per input in Inputs order; NoCommand pulses none of them.
@@ -24,8 +26,10 @@ class CommandPulse {
     static constexpr int NoCommand = 5;
 
     // The five command inputs, in the order they are written.
-    static constexpr std::array<const char*, 5> InputNames = {"acquireRobot", "releaseRobot",
-                                                              "drivePath", "objectFetch", "stop"};
+    static constexpr std::array<const char*, 5> InputNames = {
+        tavrin::vocabulary::input::AcquireRobot, tavrin::vocabulary::input::ReleaseRobot,
+        tavrin::vocabulary::input::DrivePath, tavrin::vocabulary::input::ObjectFetch,
+        tavrin::vocabulary::input::Stop};
     using Inputs = std::array<bool, 5>;
 
     CommandPulse() = default;
