@@ -20,6 +20,7 @@
 #include "tavrin/host/input_file.h"
 #include "tavrin/host/plugin_library.h"
 #include "tavrin/host/program/demo_program.h"
+#include "tavrin/host/script_commands.h"
 #include "tavrin/host/script_runner.h"
 #include "tavrin/host/simulation_thread.h"
 #include "tavrin/host/unit_host.h"
@@ -33,7 +34,8 @@ using namespace tavrin::host;
 constexpr const char* kDevicePlugin = "device_tavrinforum_simulation";
 constexpr const char* kName = "tavrin-host";
 
-const char* const kHelp =
+// The script commands come between the two parts, from the table the runner reads.
+const char* const kHelpOptions =
     R"(Usage: tavrin-host [options] --script FILE
        tavrin-host [options] --gui [--script FILE] [--screenshot DIR]
        tavrin-host [options] --program demo [--script FILE | --gui]
@@ -65,6 +67,12 @@ Options:
   --version         print "tavrin-host VERSION"
   --help            this text
 
+Script commands, one per line, each answered by one line (ok where none is shown, or
+error: MESSAGE):
+)";
+
+const char* const kHelpStatuses =
+    R"(
 Transport diagnostics of the device (the host log) go to standard error, each line
 starting with "host log: "; they are no errors of the run.
 
@@ -269,7 +277,9 @@ int main(int argc, char** argv) {
     if (tavrin::answeredVersion(argc, argv, kName, std::cout)) return checkedOutput(0);
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--help") {
-            std::cout << kHelp;
+            std::cout << kHelpOptions;
+            printScriptCommands(std::cout);
+            std::cout << kHelpStatuses;
             return checkedOutput(0);
         }
     }

@@ -1,9 +1,8 @@
 #include "tavrin/host/script_runner.h"
 
-#include <sstream>
-#include <stdexcept>
-
+#include "script_arguments.h"
 #include "tavrin/host/literal.h"
+#include "tavrin/host/script_commands.h"
 
 namespace tavrin::host {
 
@@ -11,91 +10,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct CommandError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
 constexpr const char* kStopped = "stopped: the host is shutting down";
-
-// Splits off the first blank-separated word; `rest` keeps the remainder, trimmed.
-std::string nextWord(std::string& rest) {
-    const auto start = rest.find_first_not_of(" \t");
-    if (start == std::string::npos) {
-        rest.clear();
-        return std::string();
-    }
-    const auto end = rest.find_first_of(" \t", start);
-    std::string word =
-        rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    rest = end == std::string::npos ? std::string() : rest.substr(end);
-    const auto tail = rest.find_first_not_of(" \t");
-    rest = tail == std::string::npos ? std::string() : rest.substr(tail);
-    return word;
-}
-
-std::string requireWord(std::string& rest, const char* what) {
-    std::string word = nextWord(rest);
-    if (word.empty()) throw CommandError(std::string("missing ") + what);
-    return word;
-}
-
-VariableKind parseKind(const std::string& word) {
-    if (word == "config") return VariableKind::Config;
-    if (word == "input") return VariableKind::Input;
-    if (word == "output") return VariableKind::Output;
-    if (word == "state") return VariableKind::State;
-    throw CommandError("unknown variable kind \"" + word + "\" (config, input, output or state)");
-}
-
-long parseCount(const std::string& word, const char* what) {
-    std::size_t used = 0;
-    long value = -1;
-    try {
-        value = std::stol(word, &used);
-    } catch (const std::exception&) {
-    }
-    if (word.empty() || used != word.size() || value < 0)
-        throw CommandError(std::string("bad ") + what + " \"" + word + "\"");
-    return value;
-}
-
-// Durations stay far inside the clock's range, so deadlines computed from them cannot
-// overflow.
-constexpr long kLongestDurationMs = 7L * 24 * 60 * 60 * 1000;
-
-std::chrono::milliseconds parseDuration(const std::string& word, const char* what) {
-    const long ms = parseCount(word, what);
-    if (ms > kLongestDurationMs)
-        throw CommandError(std::string(what) + " " + word + " ms is longer than a week (" +
-                           std::to_string(kLongestDurationMs) + " ms)");
-    return std::chrono::milliseconds(ms);
-}
-
-Variant parseValue(const std::string& text) {
-    try {
-        return parseLiteral(text);
-    } catch (const LiteralError& e) {
-        throw CommandError(e.what());
-    }
-}
-
-// As a configuration file reads it: a text may go without quotes.
-Variant parseValue(const std::string& text, ValueType type) {
-    try {
-        return parseValueAs(text, type);
-    } catch (const LiteralError& e) {
-        throw CommandError(e.what());
-    }
-}
-
-// Unit numbers count from 1; 0 parses, and the unit host reports it as no unit.
-std::size_t unitNumber(std::string& rest) {
-    return static_cast<std::size_t>(parseCount(requireWord(rest, "unit number"), "unit number"));
-}
-
-void requireEnd(const std::string& rest) {
-    if (!rest.empty()) throw CommandError("unexpected \"" + rest + "\"");
-}
 
 }  // namespace
 
@@ -131,154 +46,182 @@ bool ScriptRunner::run(std::istream& commands) {
 }
 
 ScriptRunner::Outcome ScriptRunner::execute(const std::string& line) {
-    std::string rest = line;
-    const std::string command = nextWord(rest);
-    auto& device = host_.device();
-
-    if (command == "unit") {
-        loadUnit(rest);
-    } else if (command == "set") {
-        const std::string kindWord = requireWord(rest, "variable kind");
-        if (kindWord == "unit") {
-            setUnit(rest);
-            return Outcome::Continue;
-        }
-        const VariableKind kind = parseKind(kindWord);
-        // Inputs are the device's to write; a script sets one as the device would, to
-        // drive the units without a network.
-        if (kind == VariableKind::State)
-            throw CommandError("only config, input and output variables can be set");
-        const std::string name = requireWord(rest, "variable name");
-        host_.set(kind, name, parseValue(rest, host_.typeOf(kind, name)));
-        console_.line("ok");
-    } else if (command == "get") {
-        const std::string kindWord = requireWord(rest, "variable kind");
-        if (kindWord == "unit") {
-            getUnit(rest);
-            return Outcome::Continue;
-        }
-        const std::string name = requireWord(rest, "variable name");
-        requireEnd(rest);
-        console_.line(kindWord + " " + name + " = " +
-                      printLiteral(host_.get(parseKind(kindWord), name)));
-    } else if (command == "count") {
-        const std::string kindWord = requireWord(rest, "variable kind");
-        if (kindWord == "unit") {
-            countUnit(rest);
-            return Outcome::Continue;
-        }
-        if (kindWord != "input")
-            throw CommandError("only device inputs and unit outputs are counted");
-        const std::string name = requireWord(rest, "variable name");
-        requireEnd(rest);
-        console_.line("count input " + name + " = " +
-                      std::to_string(host_.writeCount(VariableKind::Input, name)));
-    } else if (command == "reset") {
-        if (requireWord(rest, "what to reset") != "unit")
-            throw CommandError("only units are reset: reset unit K");
-        resetUnit(rest);
-    } else if (command == "connect" || command == "disconnect" || command == "start" ||
-               command == "stop") {
-        requireEnd(rest);
-        if (command == "connect") host_.connect();
-        if (command == "disconnect") device.disconnectDevice();
-        // A program run starts and ends for the units as it does for the device.
-        if (command == "start") {
-            device.start();
-            units_.resetAll();
-        }
-        if (command == "stop") {
-            units_.stopAll();
-            device.stop();
-        }
-        console_.line("ok");
-    } else if (command == "connected") {
-        requireEnd(rest);
-        console_.line(device.isConnected() ? "true" : "false");
-    } else if (command == "exec") {
-        // COMMAND is one literal without blanks; VALUE is the rest of the line.
-        const Variant code = parseValue(requireWord(rest, "command"));
-        console_.line(printLiteral(device.directExec(code, parseValue(rest))));
-    } else if (command == "cycle") {
-        const long count = rest.empty() ? 1 : parseCount(requireWord(rest, "count"), "count");
-        requireEnd(rest);
-        for (long i = 0; i < count; ++i) cycle();
-        console_.line("ok");
-    } else if (command == "run") {
-        const auto duration = parseDuration(requireWord(rest, "duration"), "duration");
-        requireEnd(rest);
-        runRealTime(duration);
-        console_.line("ok");
-    } else if (command == "wait") {
-        const VariableKind kind = parseKind(requireWord(rest, "variable kind"));
-        const std::string name = requireWord(rest, "variable name");
-        // The timeout is the last word; the value may hold blanks, as in pose(1, 2).
-        const auto split = rest.find_last_of(" \t");
-        if (split == std::string::npos) throw CommandError("expected VALUE TIMEOUT_MS");
-        const auto timeout = parseDuration(rest.substr(split + 1), "timeout");
-        const Variant expected = host_.convert(kind, name, parseValue(rest.substr(0, split)));
-        if (!waitFor(kind, name, expected, timeout))
-            throw CommandError("timeout after " + std::to_string(timeout.count()) +
-                               " ms waiting for " + plugin::simulation::kindName(kind) + " " +
-                               name + " = " + printLiteral(expected) + "; last value " +
-                               printLiteral(host_.get(kind, name)));
-        console_.line("ok");
-    } else if (command == "sleep") {
-        const auto duration = parseDuration(requireWord(rest, "duration"), "duration");
-        requireEnd(rest);
-        pause(Clock::now() + duration);
-        console_.line("ok");
-    } else if (command == "echo") {
-        console_.line(rest);
-    } else if (command == "quit") {
-        requireEnd(rest);
-        console_.line("ok");
-        return Outcome::Quit;
-    } else {
-        throw CommandError("unknown command \"" + command + "\"");
+    std::string arguments;
+    const ScriptCommand* command = findScriptCommand(line, arguments);
+    if (!command) {
+        std::string rest = line;
+        throw CommandError("unknown command \"" + nextWord(rest) + "\"");
     }
+    return (this->*command->run)(arguments);
+}
+
+ScriptRunner::Outcome ScriptRunner::ok() {
+    console_.line("ok");
     return Outcome::Continue;
 }
 
-void ScriptRunner::loadUnit(const std::string& rest) {
+ScriptRunner::Outcome ScriptRunner::setVariable(std::string& arguments) {
+    const VariableKind kind = parseKind(requireWord(arguments, "variable kind"));
+    // Inputs are the device's to write; a script sets one as the device would, to drive
+    // the units without a network.
+    if (kind == VariableKind::State)
+        throw CommandError("only config, input and output variables can be set");
+    const std::string name = requireWord(arguments, "variable name");
+    host_.set(kind, name, parseValue(arguments, host_.typeOf(kind, name)));
+    return ok();
+}
+
+ScriptRunner::Outcome ScriptRunner::getVariable(std::string& arguments) {
+    const std::string kindWord = requireWord(arguments, "variable kind");
+    const std::string name = requireWord(arguments, "variable name");
+    requireEnd(arguments);
+    console_.line(kindWord + " " + name + " = " +
+                  printLiteral(host_.get(parseKind(kindWord), name)));
+    return Outcome::Continue;
+}
+
+ScriptRunner::Outcome ScriptRunner::countInput(std::string& arguments) {
+    if (requireWord(arguments, "variable kind") != "input")
+        throw CommandError("only device inputs and unit outputs are counted");
+    const std::string name = requireWord(arguments, "variable name");
+    requireEnd(arguments);
+    console_.line("count input " + name + " = " +
+                  std::to_string(host_.writeCount(VariableKind::Input, name)));
+    return Outcome::Continue;
+}
+
+ScriptRunner::Outcome ScriptRunner::loadUnit(std::string& arguments) {
     Variant name;
     try {
-        name = parseLiteral(rest);
+        name = parseLiteral(arguments);
     } catch (const LiteralError&) {
     }
     if (!name.holds<std::string>())
         throw CommandError("expected the unit's full name in double quotes");
     console_.line("unit " + std::to_string(units_.load(name.value<std::string>())));
+    return Outcome::Continue;
 }
 
-void ScriptRunner::setUnit(std::string rest) {
-    const std::size_t number = unitNumber(rest);
-    const std::string name = requireWord(rest, "variable name");
-    units_.set(number, name, parseValue(rest));
-    console_.line("ok");
+ScriptRunner::Outcome ScriptRunner::setUnit(std::string& arguments) {
+    const std::size_t number = unitNumber(arguments);
+    const std::string name = requireWord(arguments, "variable name");
+    units_.set(number, name, parseValue(arguments));
+    return ok();
 }
 
-void ScriptRunner::getUnit(std::string rest) {
-    const std::size_t number = unitNumber(rest);
-    const std::string name = requireWord(rest, "variable name");
-    requireEnd(rest);
+ScriptRunner::Outcome ScriptRunner::getUnit(std::string& arguments) {
+    const std::size_t number = unitNumber(arguments);
+    const std::string name = requireWord(arguments, "variable name");
+    requireEnd(arguments);
     console_.line("unit " + std::to_string(number) + " " + name + " = " +
                   printLiteral(units_.get(number, name)));
+    return Outcome::Continue;
 }
 
-void ScriptRunner::countUnit(std::string rest) {
-    const std::size_t number = unitNumber(rest);
-    const std::string name = requireWord(rest, "variable name");
-    requireEnd(rest);
+ScriptRunner::Outcome ScriptRunner::countUnit(std::string& arguments) {
+    const std::size_t number = unitNumber(arguments);
+    const std::string name = requireWord(arguments, "variable name");
+    requireEnd(arguments);
     console_.line("count unit " + std::to_string(number) + " " + name + " = " +
                   std::to_string(units_.writeCount(number, name)));
+    return Outcome::Continue;
 }
 
-void ScriptRunner::resetUnit(std::string rest) {
-    const std::size_t number = unitNumber(rest);
-    requireEnd(rest);
+ScriptRunner::Outcome ScriptRunner::resetUnit(std::string& arguments) {
+    if (requireWord(arguments, "what to reset") != "unit")
+        throw CommandError("only units are reset: reset unit K");
+    const std::size_t number = unitNumber(arguments);
+    requireEnd(arguments);
     units_.reset(number);
-    console_.line("ok");
+    return ok();
+}
+
+ScriptRunner::Outcome ScriptRunner::connect(std::string& arguments) {
+    requireEnd(arguments);
+    host_.connect();
+    return ok();
+}
+
+ScriptRunner::Outcome ScriptRunner::disconnect(std::string& arguments) {
+    requireEnd(arguments);
+    host_.device().disconnectDevice();
+    return ok();
+}
+
+// A program run starts and ends for the units as it does for the device.
+ScriptRunner::Outcome ScriptRunner::start(std::string& arguments) {
+    requireEnd(arguments);
+    host_.device().start();
+    units_.resetAll();
+    return ok();
+}
+
+ScriptRunner::Outcome ScriptRunner::stop(std::string& arguments) {
+    requireEnd(arguments);
+    units_.stopAll();
+    host_.device().stop();
+    return ok();
+}
+
+ScriptRunner::Outcome ScriptRunner::connected(std::string& arguments) {
+    requireEnd(arguments);
+    console_.line(host_.device().isConnected() ? "true" : "false");
+    return Outcome::Continue;
+}
+
+ScriptRunner::Outcome ScriptRunner::exec(std::string& arguments) {
+    // COMMAND is one literal without blanks; VALUE is the rest of the line.
+    const Variant code = parseValue(requireWord(arguments, "command"));
+    console_.line(printLiteral(host_.device().directExec(code, parseValue(arguments))));
+    return Outcome::Continue;
+}
+
+ScriptRunner::Outcome ScriptRunner::cycles(std::string& arguments) {
+    const long count = arguments.empty() ? 1 : parseCount(requireWord(arguments, "count"), "count");
+    requireEnd(arguments);
+    for (long i = 0; i < count; ++i) cycle();
+    return ok();
+}
+
+ScriptRunner::Outcome ScriptRunner::runFor(std::string& arguments) {
+    const auto duration = parseDuration(requireWord(arguments, "duration"), "duration");
+    requireEnd(arguments);
+    runRealTime(duration);
+    return ok();
+}
+
+ScriptRunner::Outcome ScriptRunner::waitUntil(std::string& arguments) {
+    const VariableKind kind = parseKind(requireWord(arguments, "variable kind"));
+    const std::string name = requireWord(arguments, "variable name");
+    // The timeout is the last word; the value may hold blanks, as in pose(1, 2).
+    const auto split = arguments.find_last_of(" \t");
+    if (split == std::string::npos) throw CommandError("expected VALUE TIMEOUT_MS");
+    const auto timeout = parseDuration(arguments.substr(split + 1), "timeout");
+    const Variant expected = host_.convert(kind, name, parseValue(arguments.substr(0, split)));
+    if (!waitFor(kind, name, expected, timeout))
+        throw CommandError("timeout after " + std::to_string(timeout.count()) + " ms waiting for " +
+                           plugin::simulation::kindName(kind) + " " + name + " = " +
+                           printLiteral(expected) + "; last value " +
+                           printLiteral(host_.get(kind, name)));
+    return ok();
+}
+
+ScriptRunner::Outcome ScriptRunner::sleep(std::string& arguments) {
+    const auto duration = parseDuration(requireWord(arguments, "duration"), "duration");
+    requireEnd(arguments);
+    pause(Clock::now() + duration);
+    return ok();
+}
+
+ScriptRunner::Outcome ScriptRunner::echo(std::string& arguments) {
+    console_.line(arguments);
+    return Outcome::Continue;
+}
+
+ScriptRunner::Outcome ScriptRunner::quit(std::string& arguments) {
+    requireEnd(arguments);
+    ok();
+    return Outcome::Quit;
 }
 
 void ScriptRunner::pause(Clock::time_point until) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <boost/asio/ip/udp.hpp>
 #include <cstdio>
 #include <fstream>
@@ -12,6 +13,7 @@
 
 #include "fake_peers.h"
 #include "runner_process.h"
+#include "tavrin/host/script_commands.h"
 #include "tavrin/program_info.h"
 
 namespace {
@@ -447,6 +449,26 @@ TEST(Runner, AnswersItsVersionAndStatesItsExitStatuses) {
     for (const char* status : {"\n  0    done", "\n  1    failed", "\n  2    bad command line",
                                "\n  130  stopped by Ctrl-C"})
         EXPECT_NE(text.find(status), std::string::npos) << status;
+}
+
+// The help lists the runner's command table, one line each, and nothing else there.
+TEST(Runner, HelpListsExactlyTheScriptCommandsItAccepts) {
+    const RunResult help = runRunner({kRunner, "--help"});
+    ASSERT_EQ(help.status, 0);
+    auto line = std::find_if(help.lines.begin(), help.lines.end(), [](const std::string& text) {
+        return text.rfind("Script commands", 0) == 0;
+    });
+    ASSERT_NE(line, help.lines.end());
+    line = std::find_if(line, help.lines.end(),
+                        [](const std::string& text) { return text.rfind("  ", 0) == 0; });
+    std::vector<std::string> listed;
+    for (; line != help.lines.end() && !line->empty(); ++line)
+        listed.push_back(line->substr(2, line->find("  ", 2) - 2));
+    std::vector<std::string> table;
+    for (const tavrin::host::ScriptCommand& command : tavrin::host::scriptCommands())
+        table.push_back(command.syntax.empty() ? command.words
+                                               : command.words + " " + command.syntax);
+    EXPECT_EQ(listed, table);
 }
 
 // The reference in docs/ is what the catalogue prints, so the two cannot drift apart.

@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "fetched_ball.h"
-#include "free_ports.h"
-#include "output_lock.h"
+#include "tavrin/launch/free_ports.h"
+#include "tavrin/launch/output_lock.h"
 #include "tavrin/program_info.h"
 #include "workspace_picture.h"
 
@@ -44,7 +44,7 @@ std::string logOf(const std::string& folder, const std::string& program) {
 
 }  // namespace
 
-DemoRun::DemoRun(DemoOptions options, LineBoard& board, std::ostream& out)
+DemoRun::DemoRun(DemoOptions options, launch::LineBoard& board, std::ostream& out)
     : options_(std::move(options)), board_(board), out_(out) {}
 
 void DemoRun::say(const std::string& text) {
@@ -52,15 +52,15 @@ void DemoRun::say(const std::string& text) {
 }
 
 // Some programs name themselves in their lines already; one name is enough.
-void DemoRun::echo(const Line& line) {
+void DemoRun::echo(const launch::Line& line) {
     if (!startsWith(line.text, line.from + ": ")) out_ << line.from << ": ";
     out_ << line.text << std::endl;
 }
 
-ChildProcess* DemoRun::program(const std::string& name) {
+launch::ChildProcess* DemoRun::program(const std::string& name) {
     if (name == "observer") return observer_.get();
     for (const auto& crew : crews_)
-        if (ChildProcess* found = crew->program(name)) return found;
+        if (launch::ChildProcess* found = crew->program(name)) return found;
     return nullptr;
 }
 
@@ -85,13 +85,13 @@ bool DemoRun::fail(const std::string& phase, const std::string& cause,
 }
 
 bool DemoRun::await(const std::string& phase, const std::set<std::string>& waitingFor,
-                    const std::function<bool(const Line&)>& done,
-                    const std::function<bool(const Line&)>& failed) {
+                    const std::function<bool(const launch::Line&)>& done,
+                    const std::function<bool(const launch::Line&)>& failed) {
     const auto deadline = Clock::now() + options_.phaseTimeout;
     while (auto line = board_.next(deadline)) {
         if (line->ended) {
             std::string ended = line->from + " ended";
-            if (ChildProcess* child = program(line->from))
+            if (launch::ChildProcess* child = program(line->from))
                 if (const auto status = child->waitExit(std::chrono::seconds(1)))
                     ended += " with status " + std::to_string(*status);
             return fail(phase, ended, {line->from}, true);
@@ -126,12 +126,12 @@ bool DemoRun::await(const std::string& phase, const std::set<std::string>& waiti
 }
 
 bool DemoRun::awaitEveryRunner(const std::string& phase, const std::string& words,
-                               const std::function<bool(const Line&)>& failed) {
+                               const std::function<bool(const launch::Line&)>& failed) {
     std::set<std::string> waiting;
     for (const auto& crew : crews_) waiting.insert(crew->runnerName());
     return await(
         phase, waiting,
-        [&](const Line& line) {
+        [&](const launch::Line& line) {
             if (startsWith(line.text, words)) waiting.erase(line.from);
             return waiting.empty();
         },
@@ -149,7 +149,7 @@ void DemoRun::stopPrograms() {
 
 int DemoRun::run() {
     started_ = Clock::now();
-    const OutputLock lock(options_.outputFolder);
+    const launch::OutputLock lock(options_.outputFolder);
     const fs::path folder(options_.outputFolder);
     // An old picture beside the new logs would pass for this run's.
     fs::remove(folder / "demo.svg");
@@ -162,19 +162,19 @@ int DemoRun::run() {
 bool DemoRun::runPhases(const std::string& recording) {
     const fs::path folder(options_.outputFolder);
     const bool alone = options_.robots == 1;
-    const std::uint16_t observerPort = freeTcpPort();
+    const std::uint16_t observerPort = launch::freeTcpPort();
     // The observer listens for robot N's status text on the base port + N.
-    const std::uint16_t statusBase = freeUdpPorts(options_.robots);
+    const std::uint16_t statusBase = launch::freeUdpPorts(options_.robots);
     say("starting the observer on port " + std::to_string(observerPort) + " with " +
         options_.scenario);
-    observer_ = std::make_unique<ChildProcess>(
+    observer_ = std::make_unique<launch::ChildProcess>(
         "observer",
         std::vector<std::string>{(fs::path(options_.programs) / "tavrin-observer").string(),
                                  "--port", std::to_string(observerPort), "--status-base",
                                  std::to_string(statusBase), "--scenario", options_.scenario,
                                  "--record", recording},
         board_, logOf(options_.outputFolder, "observer"));
-    if (!await("starting the observer", {"observer"}, [](const Line& l) {
+    if (!await("starting the observer", {"observer"}, [](const launch::Line& l) {
             return l.from == "observer" && l.text.find("links on port") != std::string::npos;
         }))
         return false;
@@ -211,9 +211,10 @@ bool DemoRun::runPhases(const std::string& recording) {
     if (alone) {
         say("the terminal asks for a ball");
         tellEach([](const RobotCrew&) { return "fetch"; });
-        if (!awaitEveryRunner("fetching a ball", "program: ball delivered", [](const Line& line) {
-                return startsWith(line.text, "program: ball NOT");
-            }))
+        if (!awaitEveryRunner("fetching a ball", "program: ball delivered",
+                              [](const launch::Line& line) {
+                                  return startsWith(line.text, "program: ball NOT");
+                              }))
             return false;
     }
 

@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
 #include "demo_world.h"
-#include "line_board.h"
 #include "robot_crew.h"
+#include "tavrin/launch/child_process.h"
+#include "tavrin/launch/line_board.h"
 
 namespace tavrin::demo {
 
@@ -47,7 +47,7 @@ class DemoRun {
   public:
     static constexpr int MaxRobots = demo::MaxRobots;
 
-    DemoRun(DemoOptions options, LineBoard& board, std::ostream& out);
+    DemoRun(DemoOptions options, launch::LineBoard& board, std::ostream& out);
     // 0 when every phase succeeded, 130 when interrupted, 1 otherwise. Throws
     // std::runtime_error, starting nothing, when another run holds the output folder.
     int run();
@@ -59,18 +59,18 @@ class DemoRun {
     // accepts, a time-out, an interruption, or the end of a program's output. A time-out
     // blames the programs still in `waitingFor`.
     bool await(const std::string& phase, const std::set<std::string>& waitingFor,
-               const std::function<bool(const Line&)>& done,
-               const std::function<bool(const Line&)>& failed = nullptr);
+               const std::function<bool(const launch::Line&)>& done,
+               const std::function<bool(const launch::Line&)>& failed = nullptr);
     // Waits until every robot's runner printed a line that begins with `words`.
     bool awaitEveryRunner(const std::string& phase, const std::string& words,
-                          const std::function<bool(const Line&)>& failed = nullptr);
+                          const std::function<bool(const launch::Line&)>& failed = nullptr);
     // Says why `phase` failed and shows the last lines of the logs of `programs`, which
     // hold the cause when they `ended`.
     bool fail(const std::string& phase, const std::string& cause,
               const std::set<std::string>& programs, bool ended);
     void say(const std::string& text);
-    void echo(const Line& line);
-    ChildProcess* program(const std::string& name);
+    void echo(const launch::Line& line);
+    launch::ChildProcess* program(const std::string& name);
     // Tells every robot's terminal the command `commandOf` gives for its crew.
     void tellEach(const std::function<std::string(const RobotCrew&)>& commandOf);
     // Stops every program still running: the terminals, the runners, the observer.
@@ -79,10 +79,10 @@ class DemoRun {
     int finish(const std::string& recording);
 
     DemoOptions options_;
-    LineBoard& board_;
+    launch::LineBoard& board_;
     std::ostream& out_;
     std::chrono::steady_clock::time_point started_;
-    std::unique_ptr<ChildProcess> observer_;
+    std::unique_ptr<launch::ChildProcess> observer_;
     std::vector<std::unique_ptr<RobotCrew>> crews_;
     // Each terminal's exit status, once the job ran to its end.
     std::vector<std::optional<int>> terminals_;

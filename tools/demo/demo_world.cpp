@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "launch_support.h"
+#include "tavrin/launch/launch_support.h"
 #include "velk/vandrel/map/drehteil.h"
 #include "velk/vandrel/map/vandrel.h"
 #include "workspace_picture.h"
@@ -69,7 +69,8 @@ DemoWorld readDemoWorld(const std::string& path) {
     text << file.rdbuf();
     const auto map = file ? readMap(text.str()) : nullptr;
     if (!map)
-        throw UsageError("--scenario " + path + " cannot be read as a world (a Map document)");
+        throw launch::UsageError("--scenario " + path +
+                                 " cannot be read as a world (a Map document)");
     DemoWorld world;
     world.workspace0 = map->workspace().corner0();
     world.workspace1 = map->workspace().corner1();

@@ -7,7 +7,7 @@
 
 #include "demo_run.h"
 #include "demo_world.h"
-#include "launch_support.h"
+#include "tavrin/launch/launch_support.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ Exit status: 0 every phase succeeded; 1 failed (a phase, a program, or another d
 already writing into OUT); 2 bad command line; 130 stopped by Ctrl-C.
 )";
 
-using tavrin::demo::UsageError;
+using tavrin::launch::UsageError;
 
 constexpr int LargestDefaultSquare = 800;
 
@@ -81,7 +81,7 @@ void fitToWorld(tavrin::demo::DemoOptions& options, bool squareGiven) {
 
 tavrin::demo::DemoOptions parse(int argc, char** argv) {
     tavrin::demo::DemoOptions options;
-    options.programs = tavrin::demo::programsFolder();
+    options.programs = tavrin::launch::programsFolder();
     bool squareGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -103,17 +103,17 @@ tavrin::demo::DemoOptions parse(int argc, char** argv) {
         } else if (arg == "--programs") {
             options.programs = value();
         } else if (arg == "--square") {
-            options.square = static_cast<float>(tavrin::demo::positiveWholeNumber(arg, value()));
+            options.square = static_cast<float>(tavrin::launch::positiveWholeNumber(arg, value()));
             squareGiven = true;
         } else if (arg == "--phase-timeout") {
             options.phaseTimeout =
-                std::chrono::seconds(tavrin::demo::positiveWholeNumber(arg, value()));
+                std::chrono::seconds(tavrin::launch::positiveWholeNumber(arg, value()));
         } else {
             throw UsageError("unknown option " + arg);
         }
     }
     if (options.scenario.empty())
-        options.scenario = tavrin::demo::observerScenario(options.robots == 1 ? "one_robot.xml"
+        options.scenario = tavrin::launch::observerScenario(options.robots == 1 ? "one_robot.xml"
                                                                               : "three_robots.xml");
     fitToWorld(options, squareGiven);
     return options;
@@ -122,6 +122,6 @@ tavrin::demo::DemoOptions parse(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return tavrin::demo::launcherMain<tavrin::demo::DemoRun>(argc, argv, "tavrin-demo", Help,
+    return tavrin::launch::launcherMain<tavrin::demo::DemoRun>(argc, argv, "tavrin-demo", Help,
                                                              parse);
 }

@@ -5,7 +5,7 @@
 #include <iomanip>
 #include <sstream>
 
-#include "free_ports.h"
+#include "tavrin/launch/free_ports.h"
 
 namespace tavrin::demo {
 
@@ -39,15 +39,15 @@ RobotCrew::RobotCrew(int robotId, const TerminalPost& post, std::uint16_t observ
       runnerName_(alone ? "runner" : "runner" + std::to_string(robotId)),
       terminalName_(alone ? "terminal" : "terminal" + std::to_string(robotId)),
       config_((fs::path(outputFolder) / ("robot" + std::to_string(robotId) + ".cfg")).string()),
-      commandPort_(freeTcpPort()),
-      terminalMapPort_(freeUdpPorts()),
+      commandPort_(launch::freeTcpPort()),
+      terminalMapPort_(launch::freeUdpPorts()),
       terminalMaps_(terminalMapPort_, robotId) {
     const std::string terminal = std::to_string(post.terminalId);
     std::ofstream config(config_);
     config << "RobotId = " << robotId << "\n"
            << "ZezovizorCommandPort = " << observerPort << "\n"
            << "StatusReceiverPort = " << statusPort << "\n"
-           << "UpdaterServerPort = " << freeUdpPorts() << "\n"
+           << "UpdaterServerPort = " << launch::freeUdpPorts() << "\n"
            << "CommandPort = " << commandPort_ << "\n"
            << "TerminalMapPort = " << terminalMapPort_ << "\n"
            << "MapWaitTime = 50\n"
@@ -66,17 +66,17 @@ RobotCrew::~RobotCrew() {
 }
 
 void RobotCrew::startRunner(const std::string& programs, const std::vector<std::string>& options,
-                            LineBoard& board, const std::string& errorFolder) {
+                            launch::LineBoard& board, const std::string& errorFolder) {
     std::vector<std::string> args{(fs::path(programs) / "tavrin-host").string(), "--config",
                                   config_};
     args.insert(args.end(), options.begin(), options.end());
-    runner_ = std::make_unique<ChildProcess>(runnerName_, args, board,
+    runner_ = std::make_unique<launch::ChildProcess>(runnerName_, args, board,
                                              errorLog(errorFolder, runnerName_));
 }
 
-void RobotCrew::startTerminal(const std::string& programs, LineBoard& board,
+void RobotCrew::startTerminal(const std::string& programs, launch::LineBoard& board,
                               const std::string& errorFolder) {
-    terminal_ = std::make_unique<ChildProcess>(
+    terminal_ = std::make_unique<launch::ChildProcess>(
         terminalName_,
         std::vector<std::string>{(fs::path(programs) / "tavrin-terminal").string(), "--port",
                                  std::to_string(commandPort_), "--map-port",
@@ -102,7 +102,7 @@ void RobotCrew::stopPrograms() {
     if (runner_) runner_->stop();
 }
 
-ChildProcess* RobotCrew::program(const std::string& name) {
+launch::ChildProcess* RobotCrew::program(const std::string& name) {
     if (name == runnerName_) return runner_.get();
     if (name == terminalName_) return terminal_.get();
     return nullptr;

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
 #include "demo_world.h"
-#include "line_board.h"
 #include "map_receiver.h"
+#include "tavrin/launch/child_process.h"
+#include "tavrin/launch/line_board.h"
 
 namespace tavrin::demo {
 
@@ -38,8 +38,8 @@ class RobotCrew {
     // program's diagnostics as NAME.log. The runner gets the device configuration and
     // `options`.
     void startRunner(const std::string& programs, const std::vector<std::string>& options,
-                     LineBoard& board, const std::string& errorFolder);
-    void startTerminal(const std::string& programs, LineBoard& board,
+                     launch::LineBoard& board, const std::string& errorFolder);
+    void startTerminal(const std::string& programs, launch::LineBoard& board,
                        const std::string& errorFolder);
     // Tells the terminal a command, as a user types it.
     void tell(const std::string& command);
@@ -48,9 +48,9 @@ class RobotCrew {
     void stopRunner();
     // Stops whichever of its programs still run, the terminal first.
     void stopPrograms();
-    ChildProcess& runner() { return *runner_; }
+    launch::ChildProcess& runner() { return *runner_; }
     // Its program called `name`, when that one was started.
-    ChildProcess* program(const std::string& name);
+    launch::ChildProcess* program(const std::string& name);
 
     int robotId() const { return robotId_; }
     const TerminalPost& post() const { return post_; }
@@ -68,7 +68,7 @@ class RobotCrew {
     const std::string config_;
     const std::uint16_t commandPort_, terminalMapPort_;
     MapReceiver terminalMaps_;
-    std::unique_ptr<ChildProcess> runner_, terminal_;
+    std::unique_ptr<launch::ChildProcess> runner_, terminal_;
 };
 
 }  // namespace tavrin::demo

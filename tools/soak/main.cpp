@@ -1,8 +1,8 @@
 // tavrin-soak: the demo's programs under steady load for a long time, watching the
 // runner's and the observer's memory, threads and descriptors for growth.
 
-#include "launch_support.h"
 #include "soak_run.h"
+#include "tavrin/launch/launch_support.h"
 
 namespace {
 
@@ -31,12 +31,12 @@ Exit status: 0 every round succeeded and the run stayed flat; 1 failed or growin
 another run already writing into --out); 2 bad command line; 130 stopped by Ctrl-C.
 )";
 
-using tavrin::demo::UsageError;
+using tavrin::launch::UsageError;
 
 tavrin::soak::SoakOptions parse(int argc, char** argv) {
     tavrin::soak::SoakOptions options;
-    options.programs = tavrin::demo::programsFolder();
-    options.scenario = tavrin::demo::observerScenario("one_robot.xml");
+    options.programs = tavrin::launch::programsFolder();
+    options.scenario = tavrin::launch::observerScenario("one_robot.xml");
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> std::string {
@@ -45,16 +45,16 @@ tavrin::soak::SoakOptions parse(int argc, char** argv) {
         };
         if (arg == "--minutes") {
             options.duration =
-                std::chrono::minutes(tavrin::demo::positiveWholeNumber(arg, value()));
+                std::chrono::minutes(tavrin::launch::positiveWholeNumber(arg, value()));
         } else if (arg == "--seconds") {
             options.duration =
-                std::chrono::seconds(tavrin::demo::positiveWholeNumber(arg, value()));
+                std::chrono::seconds(tavrin::launch::positiveWholeNumber(arg, value()));
         } else if (arg == "--round") {
-            options.round = std::chrono::seconds(tavrin::demo::positiveWholeNumber(arg, value()));
+            options.round = std::chrono::seconds(tavrin::launch::positiveWholeNumber(arg, value()));
             if (options.round < std::chrono::seconds(5))
                 throw UsageError("--round needs 5 s at least");
         } else if (arg == "--slack") {
-            options.residentSlackKiB = tavrin::demo::positiveWholeNumber(arg, value());
+            options.residentSlackKiB = tavrin::launch::positiveWholeNumber(arg, value());
         } else if (arg == "--out") {
             options.outputFolder = value();
         } else if (arg == "--scenario") {
@@ -71,6 +71,6 @@ tavrin::soak::SoakOptions parse(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return tavrin::demo::launcherMain<tavrin::soak::SoakRun>(argc, argv, "tavrin-soak", Help,
+    return tavrin::launch::launcherMain<tavrin::soak::SoakRun>(argc, argv, "tavrin-soak", Help,
                                                              parse);
 }

@@ -5,11 +5,11 @@
 #include <sstream>
 #include <vector>
 
-#include "child_process.h"
-#include "free_ports.h"
-#include "output_lock.h"
 #include "process_sample.h"
 #include "robot_crew.h"
+#include "tavrin/launch/child_process.h"
+#include "tavrin/launch/free_ports.h"
+#include "tavrin/launch/output_lock.h"
 #include "tavrin/program_info.h"
 
 namespace tavrin::soak {
@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-using demo::Line;
+using launch::Line;
 
 constexpr const demo::TerminalPost& Post = demo::Posts[0];
 constexpr auto CommandPeriod = std::chrono::milliseconds(100);
@@ -37,14 +37,14 @@ struct Samples {
 // One soak: the programs, the lines they print, and what was counted of them.
 class Soak {
   public:
-    Soak(const SoakOptions& options, demo::LineBoard& board, std::ostream& out)
+    Soak(const SoakOptions& options, launch::LineBoard& board, std::ostream& out)
         : options_(options), board_(board), out_(out) {}
 
     int run() {
         fs::create_directories(options_.outputFolder);
-        const std::uint16_t observerPort = demo::freeTcpPort();
-        const std::uint16_t statusBase = demo::freeUdpPorts(3);
-        demo::ChildProcess observer(
+        const std::uint16_t observerPort = launch::freeTcpPort();
+        const std::uint16_t statusBase = launch::freeUdpPorts(3);
+        launch::ChildProcess observer(
             "observer",
             {(fs::path(options_.programs) / "tavrin-observer").string(), "--port",
              std::to_string(observerPort), "--status-base", std::to_string(statusBase), "--rate",
@@ -190,7 +190,7 @@ class Soak {
     }
 
     const SoakOptions& options_;
-    demo::LineBoard& board_;
+    launch::LineBoard& board_;
     std::ostream& out_;
     long replies_ = 0;
     long runnerCommands_ = 0, runnerAnswers_ = 0;
@@ -199,11 +199,11 @@ class Soak {
 
 }  // namespace
 
-SoakRun::SoakRun(SoakOptions options, demo::LineBoard& board, std::ostream& out)
+SoakRun::SoakRun(SoakOptions options, launch::LineBoard& board, std::ostream& out)
     : options_(std::move(options)), board_(board), out_(out) {}
 
 int SoakRun::run() {
-    const demo::OutputLock lock(options_.outputFolder);
+    const launch::OutputLock lock(options_.outputFolder);
     const int status = Soak(options_, board_, out_).run();
     return board_.interrupted() ? exit_status::Stopped : status;
 }

@@ -14,7 +14,7 @@
 #include <ostream>
 #include <string>
 
-#include "line_board.h"
+#include "tavrin/launch/line_board.h"
 
 namespace tavrin::soak {
 
@@ -31,7 +31,7 @@ struct SoakOptions {
 
 class SoakRun {
   public:
-    SoakRun(SoakOptions options, demo::LineBoard& board, std::ostream& out);
+    SoakRun(SoakOptions options, launch::LineBoard& board, std::ostream& out);
     // 0 when every round succeeded and the run stayed flat, 130 when interrupted, 1
     // otherwise. Throws std::runtime_error, starting nothing, when another run holds the
     // output folder.
@@ -39,7 +39,7 @@ class SoakRun {
 
   private:
     SoakOptions options_;
-    demo::LineBoard& board_;
+    launch::LineBoard& board_;
     std::ostream& out_;
 };
 

@@ -12,9 +12,9 @@
 #include <functional>
 #include <sstream>
 
-#include "child_process.h"
-#include "line_board.h"
-#include "output_lock.h"
+#include "tavrin/launch/child_process.h"
+#include "tavrin/launch/line_board.h"
+#include "tavrin/launch/output_lock.h"
 #include "workspace_picture.h"
 
 namespace {
@@ -58,13 +58,13 @@ class DemoEndToEnd : public ::testing::Test {
     // Runs tavrin-demo with `options` on the test's output folder; `onLine` sees each line
     // as it comes, on standard output or standard error.
     std::optional<int> run(const std::vector<std::string>& options,
-                           const std::function<void(tavrin::demo::ChildProcess&,
+                           const std::function<void(tavrin::launch::ChildProcess&,
                                                     const std::string&)>& onLine = nullptr) {
         std::vector<std::string> args{"/bin/sh",       "-c",    "exec \"$@\" 2>&1", "sh",
                                       TAVRIN_DEMO_EXE, "--out", out_.string()};
         args.insert(args.end(), options.begin(), options.end());
-        tavrin::demo::LineBoard board;
-        tavrin::demo::ChildProcess demo("demo", args, board);
+        tavrin::launch::LineBoard board;
+        tavrin::launch::ChildProcess demo("demo", args, board);
         while (auto line = board.next(std::chrono::steady_clock::now() + 300s)) {
             if (line->ended) break;
             lines_.push_back(line->text);
@@ -204,7 +204,7 @@ TEST_F(DemoEndToEnd, AFailedProgramIsNamedWithTheEndOfItsLogAndThePictureSaysFai
 }
 
 TEST_F(DemoEndToEnd, ASecondDemoOnTheSameOutputFolderIsRefusedBeforeAnythingStarts) {
-    const tavrin::demo::OutputLock firstDemo(out_.string());
+    const tavrin::launch::OutputLock firstDemo(out_.string());
     EXPECT_EQ(run({}), 1) << all_;
     EXPECT_THAT(all_, HasSubstr("another run is writing into " + out_.string()));
     EXPECT_FALSE(fs::exists(out_ / "observer.log"));
@@ -212,7 +212,7 @@ TEST_F(DemoEndToEnd, ASecondDemoOnTheSameOutputFolderIsRefusedBeforeAnythingStar
 
 TEST_F(DemoEndToEnd, CtrlCStopsTheRunWith130AndAPictureMarkedAsSuch) {
     const auto status =
-        run({"--square", "300"}, [](tavrin::demo::ChildProcess& demo, const std::string& line) {
+        run({"--square", "300"}, [](tavrin::launch::ChildProcess& demo, const std::string& line) {
             if (line.rfind("demo: starting the host runner", 0) == 0) kill(demo.pid(), SIGINT);
         });
     EXPECT_EQ(status, 130) << all_;
@@ -234,8 +234,8 @@ TEST(Programs, AnswerTheirVersionAndStateTheirExitStatuses) {
     };
     for (const Case& c : cases)
         for (const std::string option : {"--version", "--help"}) {
-            tavrin::demo::LineBoard board;
-            tavrin::demo::ChildProcess program(c.name, {c.path, option}, board);
+            tavrin::launch::LineBoard board;
+            tavrin::launch::ChildProcess program(c.name, {c.path, option}, board);
             std::string said;
             while (auto line = board.next(std::chrono::steady_clock::now() + 10s)) {
                 if (line->ended) break;

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "launch_support.h"
+#include "tavrin/launch/launch_support.h"
 
 namespace {
 
@@ -106,11 +106,11 @@ TEST_F(ScenarioFile, WhatIsNoWorldIsRefusedNamingTheFile) {
         try {
             tavrin::demo::readDemoWorld(path_.string());
             ADD_FAILURE() << text;
-        } catch (const tavrin::demo::UsageError& e) {
+        } catch (const tavrin::launch::UsageError& e) {
             EXPECT_THAT(e.what(), HasSubstr(path_.string()));
         }
     }
-    EXPECT_THROW(tavrin::demo::readDemoWorld("/no/such/world.xml"), tavrin::demo::UsageError);
+    EXPECT_THROW(tavrin::demo::readDemoWorld("/no/such/world.xml"), tavrin::launch::UsageError);
 }
 
 }  // namespace

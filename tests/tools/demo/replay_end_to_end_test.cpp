@@ -7,15 +7,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "child_process.h"
-#include "free_ports.h"
-#include "line_board.h"
+#include "tavrin/launch/child_process.h"
+#include "tavrin/launch/free_ports.h"
+#include "tavrin/launch/line_board.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using tavrin::demo::ChildProcess;
-using tavrin::demo::LineBoard;
+using tavrin::launch::ChildProcess;
+using tavrin::launch::LineBoard;
 namespace fs = std::filesystem;
 
 // The debug variables each received map sets; the odometry's follow the host cycles.
@@ -64,8 +64,8 @@ class ReplayEndToEnd : public ::testing::Test {
     // writes the device traced, in order.
     std::vector<std::string> traceSession(const std::vector<std::string>& observerOptions) {
         LineBoard board;
-        const std::uint16_t observerPort = tavrin::demo::freeTcpPort();
-        const std::uint16_t statusBase = tavrin::demo::freeUdpPorts(3);
+        const std::uint16_t observerPort = tavrin::launch::freeTcpPort();
+        const std::uint16_t statusBase = tavrin::launch::freeUdpPorts(3);
         std::vector<std::string> args{TAVRIN_PROGRAMS "/tavrin-observer", "--port",
                                       std::to_string(observerPort), "--status-base",
                                       std::to_string(statusBase)};
@@ -77,8 +77,8 @@ class ReplayEndToEnd : public ::testing::Test {
         std::ofstream(config) << "RobotId = 0\n"
                               << "ZezovizorCommandPort = " << observerPort << "\n"
                               << "StatusReceiverPort = " << statusBase << "\n"
-                              << "UpdaterServerPort = " << tavrin::demo::freeUdpPorts() << "\n"
-                              << "CommandPort = " << tavrin::demo::freeTcpPort() << "\n";
+                              << "UpdaterServerPort = " << tavrin::launch::freeUdpPorts() << "\n"
+                              << "CommandPort = " << tavrin::launch::freeTcpPort() << "\n";
         ChildProcess runner("runner",
                             {TAVRIN_PROGRAMS "/tavrin-host", "--config", config, "--script", "-",
                              "--trace", "state"},

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "child_process.h"
-#include "line_board.h"
+#include "tavrin/launch/child_process.h"
+#include "tavrin/launch/line_board.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ const char* const ResidentSlackKiB = "4096";
 
 TEST(Soak, AMinuteOfLoadAndReconnectionsLeavesThreadsDescriptorsAndMemoryFlat) {
     const fs::path out = fs::temp_directory_path() / ("tavrin-soak-" + std::to_string(getpid()));
-    tavrin::demo::LineBoard board;
-    tavrin::demo::ChildProcess soak("soak",
+    tavrin::launch::LineBoard board;
+    tavrin::launch::ChildProcess soak("soak",
                                     {TAVRIN_SOAK_EXE, "--seconds", "60", "--round", "15", "--slack",
                                      ResidentSlackKiB, "--out", out.string()},
                                     board);
@@ -42,8 +42,8 @@ TEST(Soak, AMinuteOfLoadAndReconnectionsLeavesThreadsDescriptorsAndMemoryFlat) {
 
 TEST(Soak, AnswersItsVersionAndStatesItsExitStatuses) {
     for (const std::string option : {"--version", "--help"}) {
-        tavrin::demo::LineBoard board;
-        tavrin::demo::ChildProcess soak("soak", {TAVRIN_SOAK_EXE, option}, board);
+        tavrin::launch::LineBoard board;
+        tavrin::launch::ChildProcess soak("soak", {TAVRIN_SOAK_EXE, option}, board);
         std::string said;
         while (auto line = board.next(std::chrono::steady_clock::now() + 10s)) {
             if (line->ended) break;

@@ -1,9 +1,9 @@
 #pragma once
-// Where the lines of every program the demo started meet, in the order they came, with
+// Where the lines of every program the launcher started meet, in the order they came, with
 // the name of the program that printed each. The demo waits here for the line that ends
 // a phase; an interruption (Ctrl-C) wakes every wait.
 //
-// Threads: post and interrupt from any thread; next on the demo's main thread.
+// Threads: post and interrupt from any thread; next on the launcher's main thread.
 
 #include <chrono>
 #include <condition_variable>
@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-namespace tavrin::demo {
+namespace tavrin::launch {
 
 struct Line {
     std::string from;
@@ -24,7 +24,7 @@ struct Line {
 class LineBoard {
   public:
     void post(Line line);
-    // The next line, or none once `deadline` passed or the demo was interrupted.
+    // The next line, or none once `deadline` passed or the launcher was interrupted.
     std::optional<Line> next(std::chrono::steady_clock::time_point deadline);
     void interrupt();
     bool interrupted() const;
@@ -36,4 +36,4 @@ class LineBoard {
     bool interrupted_ = false;
 };
 
-}  // namespace tavrin::demo
+}  // namespace tavrin::launch

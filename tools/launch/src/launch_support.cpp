@@ -1,10 +1,10 @@
-#include "launch_support.h"
+#include "tavrin/launch/launch_support.h"
 
 #include <pthread.h>
 
 #include <filesystem>
 
-namespace tavrin::demo {
+namespace tavrin::launch {
 
 namespace fs = std::filesystem;
 
@@ -58,4 +58,4 @@ long positiveWholeNumber(const std::string& option, const std::string& text) {
     return value;
 }
 
-}  // namespace tavrin::demo
+}  // namespace tavrin::launch

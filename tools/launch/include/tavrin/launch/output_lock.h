@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace tavrin::demo {
+namespace tavrin::launch {
 
 class OutputLock {
   public:
@@ -22,4 +22,4 @@ class OutputLock {
     int file_ = -1;
 };
 
-}  // namespace tavrin::demo
+}  // namespace tavrin::launch

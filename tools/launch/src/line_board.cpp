@@ -1,6 +1,6 @@
-#include "line_board.h"
+#include "tavrin/launch/line_board.h"
 
-namespace tavrin::demo {
+namespace tavrin::launch {
 
 void LineBoard::post(Line line) {
     {
@@ -32,4 +32,4 @@ bool LineBoard::interrupted() const {
     return interrupted_;
 }
 
-}  // namespace tavrin::demo
+}  // namespace tavrin::launch

@@ -1,4 +1,4 @@
-#include "child_process.h"
+#include "tavrin/launch/child_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,7 +10,7 @@
 
 #include <stdexcept>
 
-namespace tavrin::demo {
+namespace tavrin::launch {
 
 namespace {
 
@@ -133,4 +133,4 @@ int ChildProcess::stop(std::chrono::milliseconds grace) {
     return *status_;
 }
 
-}  // namespace tavrin::demo
+}  // namespace tavrin::launch

@@ -1,10 +1,10 @@
-#include "free_ports.h"
+#include "tavrin/launch/free_ports.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ip/udp.hpp>
 #include <stdexcept>
 
-namespace tavrin::demo {
+namespace tavrin::launch {
 
 namespace {
 
@@ -44,4 +44,4 @@ std::uint16_t freeUdpPorts(int count) {
     throw std::runtime_error("no " + std::to_string(count) + " consecutive free UDP ports");
 }
 
-}  // namespace tavrin::demo
+}  // namespace tavrin::launch

@@ -1,13 +1,13 @@
 #pragma once
-// A program the demo starts: its standard input is a pipe the demo writes lines to, its
-// standard output a pipe read line by line on a thread of its own, which hands every line
-// to a shared LineBoard; standard error goes to a file of its own (diagnostics a user
-// reads only when something went wrong). The child runs in a
-// process group of its own, so a Ctrl-C at the terminal reaches the demo alone, which
-// then stops its children in order; and it dies with the demo should the demo be killed.
+// A program a launcher (tavrin-demo, tavrin-soak) starts: its standard input is a pipe the
+// launcher writes lines to, its standard output a pipe read line by line on a thread of its
+// own, which hands every line to a shared LineBoard; standard error goes to a file of its
+// own (diagnostics a user reads only when something went wrong). The child runs in a
+// process group of its own, so a Ctrl-C at the terminal reaches the launcher alone, which
+// then stops its children in order; and it dies with the launcher should that be killed.
 //
-// Threads: constructed, written to, stopped and destroyed on the demo's main thread. The
-// destructor stops the child (SIGTERM, then SIGKILL after a grace period) and joins the
+// Threads: constructed, written to, stopped and destroyed on the launcher's main thread.
+// The destructor stops the child (SIGTERM, then SIGKILL after a grace period) and joins the
 // reader.
 
 #include <sys/types.h>
@@ -18,14 +18,14 @@
 #include <thread>
 #include <vector>
 
-#include "line_board.h"
+#include "tavrin/launch/line_board.h"
 
-namespace tavrin::demo {
+namespace tavrin::launch {
 
 class ChildProcess {
   public:
     // Starts `args[0]` (a path) with the rest as its arguments; its lines go to `board`
-    // under `name`, its standard error to `errorLog` (none: the demo's). Throws
+    // under `name`, its standard error to `errorLog` (none: the launcher's). Throws
     // std::runtime_error when it cannot be started.
     ChildProcess(std::string name, const std::vector<std::string>& args, LineBoard& board,
                  const std::string& errorLog = std::string());
@@ -58,4 +58,4 @@ class ChildProcess {
     std::thread reader_;
 };
 
-}  // namespace tavrin::demo
+}  // namespace tavrin::launch

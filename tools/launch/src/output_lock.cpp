@@ -1,4 +1,4 @@
-#include "output_lock.h"
+#include "tavrin/launch/output_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-namespace tavrin::demo {
+namespace tavrin::launch {
 
 OutputLock::OutputLock(const std::string& folder) {
     std::filesystem::create_directories(folder);
@@ -30,4 +30,4 @@ OutputLock::~OutputLock() {
     close(file_);
 }
 
-}  // namespace tavrin::demo
+}  // namespace tavrin::launch

@@ -9,10 +9,10 @@
 #include <string>
 #include <thread>
 
-#include "line_board.h"
+#include "tavrin/launch/line_board.h"
 #include "tavrin/program_info.h"
 
-namespace tavrin::demo {
+namespace tavrin::launch {
 
 // The folder of the running program, where tavrin-host, tavrin-observer and tavrin-terminal
 // are built and installed beside it.
@@ -78,4 +78,4 @@ int launcherMain(int argc, char** argv, const std::string& name, const char* hel
     }
 }
 
-}  // namespace tavrin::demo
+}  // namespace tavrin::launch
