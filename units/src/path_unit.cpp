@@ -30,7 +30,8 @@ void Path::step() {
     const velk::navigation::PoseList poses = path.value<velk::navigation::PoseList>();
     // Each new Variant draws a fresh id from the host's atomic counter, so the program
     // sees a new write of both outputs even when the path has as many poses as before.
-    writeOutput(vocabulary::path::Length, velk::core::variant::Variant(static_cast<std::int32_t>(poses.size())));
+    writeOutput(vocabulary::path::Length,
+                velk::core::variant::Variant(static_cast<std::int32_t>(poses.size())));
     writeOutput(input::Path, velk::core::variant::Variant(poses));
 }
 
