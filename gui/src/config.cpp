@@ -8,8 +8,10 @@
 
 #include "dialog.h"
 #include "ip_validator.h"
+#include "tavrin/vocabulary/device_variables.h"
 
 using velk::core::variant::Variant;
+namespace config = tavrin::vocabulary::config;
 
 struct Config::Row {
     const char* label;
@@ -50,28 +52,28 @@ int asInt(const Variant& value) { return value.toInt(); }
 
 const std::array<Config::Row, Config::Rows>& Config::rows() {
     static const std::array<Row, Rows> table{{
-        {"Robot ID:", "RobotId", false, 0, 255, 1, asUInt8,
+        {"Robot ID:", config::RobotId, false, 0, 255, 1, asUInt8,
          SLOT(on_robotId_valueChanged(int)), nullptr},
-        {"Updater server port:", "UpdaterServerPort", false, 0, Port, 1, asUInt16,
+        {"Updater server port:", config::UpdaterServerPort, false, 0, Port, 1, asUInt16,
          SLOT(on_updaterServerPort_valueChanged(int)), nullptr},
-        {"Command port:", "CommandPort", false, 0, Port, 1, asUInt16,
+        {"Command port:", config::CommandPort, false, 0, Port, 1, asUInt16,
          SLOT(on_commandPort_valueChanged(int)), nullptr},
-        {"Status receiver IP:", "StatusReceiverIP", true, 0, 0, 0, nullptr,
+        {"Status receiver IP:", config::StatusReceiverIP, true, 0, 0, 0, nullptr,
          SLOT(on_statusReceiverIp_textChanged()), SLOT(on_statusReceiverIp_editingFinished())},
-        {"Status receiver port:", "StatusReceiverPort", false, 0, Port, 1, asUInt16,
+        {"Status receiver port:", config::StatusReceiverPort, false, 0, Port, 1, asUInt16,
          SLOT(on_statusReceiverPort_valueChanged(int)), nullptr},
-        {"Terminal map port:", "TerminalMapPort", false, 0, Port, 1, asUInt16,
+        {"Terminal map port:", config::TerminalMapPort, false, 0, Port, 1, asUInt16,
          SLOT(on_terminalMapPort_valueChanged(int)), nullptr},
-        {"Map wait time:", "MapWaitTime", false, 0, Port, 1, asUInt16,
+        {"Map wait time:", config::MapWaitTime, false, 0, Port, 1, asUInt16,
          SLOT(on_mapWaitTime_valueChanged(int)), nullptr},
-        {"Zezovizor IP:", "ZezovizorIP", true, 0, 0, 0, nullptr,
+        {"Zezovizor IP:", config::ZezovizorIP, true, 0, 0, 0, nullptr,
          SLOT(on_zezovizorIp_textChanged()), SLOT(on_zezovizorIp_editingFinished())},
-        {"Zezovizor command port:", "ZezovizorCommandPort", false, 0, Port, 1, asUInt16,
+        {"Zezovizor command port:", config::ZezovizorCommandPort, false, 0, Port, 1, asUInt16,
          SLOT(on_zezovizorCommandPort_valueChanged(int)), nullptr},
-        {"Zezovizor reconnect timeout:", "ZezovizorReconnectTimeout", false, 0,
+        {"Zezovizor reconnect timeout:", config::ZezovizorReconnectTimeout, false, 0,
          std::numeric_limits<std::int32_t>::max(), 1, asInt32,
          SLOT(on_zezovizorReconnectTimeout_valueChanged(int)), nullptr},
-        {"Workspace margin:", "workspacemargin", false, 0, 1000, 50, asInt,
+        {"Workspace margin:", config::WorkspaceMargin, false, 0, 1000, 50, asInt,
          SLOT(on_workspacemargin_valueChanged(int)), nullptr},
     }};
     return table;

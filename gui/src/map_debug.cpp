@@ -8,10 +8,12 @@
 
 #include "debug_values.h"
 #include "dialog.h"
+#include "tavrin/vocabulary/device_variables.h"
 #include "velk/qt/graphics/simple_view.h"
 
 using velk::navigation::Pose;
 using velk::navigation::PoseList;
+namespace state = tavrin::vocabulary::state;
 
 namespace {
 void setTextColour(QLabel& label, const QColor& colour) {
@@ -63,12 +65,12 @@ bool MapDebug::isDrawing() const {
 }
 
 void MapDebug::refresh(const plugin::gui::HistoryBundle& bundle) {
-    if (const auto pose = latestState<Pose>(bundle, "debugDrehteil")) scene_.setTurnedPart(*pose);
-    if (const auto balls = latestState<PoseList>(bundle, "debugBalls")) scene_.setBalls(*balls);
-    if (const auto corners = latestState<PoseList>(bundle, "debugWorkspace"))
+    if (const auto pose = latestState<Pose>(bundle, state::TurnedPart)) scene_.setTurnedPart(*pose);
+    if (const auto balls = latestState<PoseList>(bundle, state::Balls)) scene_.setBalls(*balls);
+    if (const auto corners = latestState<PoseList>(bundle, state::Workspace))
         scene_.setWorkspace(*corners);
     for (int i = 0; i < MapDebugScene::Robots; ++i)
-        if (const auto pose = latestState<Pose>(bundle, "debugRobot" + std::to_string(i)))
+        if (const auto pose = latestState<Pose>(bundle, state::robot(i)))
             setRobot(i, *pose);
 }
 

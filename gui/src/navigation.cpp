@@ -2,17 +2,21 @@
 
 #include <QFormLayout>
 #include <QLabel>
+#include <string>
 
 #include "dialog.h"
 #include "pose_input.h"
+#include "tavrin/vocabulary/device_variables.h"
 
 using velk::navigation::Pose;
 
 namespace {
 
+namespace config = tavrin::vocabulary::config;
+
 struct Row {
     const char* label;
-    const char* variable;
+    std::string variable;
     const char* slot;
 };
 
@@ -20,15 +24,24 @@ struct Row {
 // variables do.
 const std::array<Row, Navigation::Rows>& rows() {
     static const std::array<Row, Navigation::Rows> table{{
-        {"Start pose 1:", "StartPose1", SLOT(on_startPose1_poseChanged(velk::navigation::Pose))},
-        {"Start pose 2:", "StartPose2", SLOT(on_startPose2_poseChanged(velk::navigation::Pose))},
-        {"Start pose 3:", "StartPose3", SLOT(on_startPose3_poseChanged(velk::navigation::Pose))},
-        {"Ball target 1:", "BallTarget1", SLOT(on_ballTarget1_poseChanged(velk::navigation::Pose))},
-        {"Ball target 2:", "BallTarget2", SLOT(on_ballTarget2_poseChanged(velk::navigation::Pose))},
-        {"Ball target 3:", "BallTarget3", SLOT(on_ballTarget3_poseChanged(velk::navigation::Pose))},
-        {"Garage pose 0:", "GaragePose0", SLOT(on_garagePose0_poseChanged(velk::navigation::Pose))},
-        {"Garage pose 1:", "GaragePose1", SLOT(on_garagePose1_poseChanged(velk::navigation::Pose))},
-        {"Garage pose 2:", "GaragePose2", SLOT(on_garagePose2_poseChanged(velk::navigation::Pose))},
+        {"Start pose 1:", config::startPose(1),
+         SLOT(on_startPose1_poseChanged(velk::navigation::Pose))},
+        {"Start pose 2:", config::startPose(2),
+         SLOT(on_startPose2_poseChanged(velk::navigation::Pose))},
+        {"Start pose 3:", config::startPose(3),
+         SLOT(on_startPose3_poseChanged(velk::navigation::Pose))},
+        {"Ball target 1:", config::ballTarget(1),
+         SLOT(on_ballTarget1_poseChanged(velk::navigation::Pose))},
+        {"Ball target 2:", config::ballTarget(2),
+         SLOT(on_ballTarget2_poseChanged(velk::navigation::Pose))},
+        {"Ball target 3:", config::ballTarget(3),
+         SLOT(on_ballTarget3_poseChanged(velk::navigation::Pose))},
+        {"Garage pose 0:", config::garagePose(0),
+         SLOT(on_garagePose0_poseChanged(velk::navigation::Pose))},
+        {"Garage pose 1:", config::garagePose(1),
+         SLOT(on_garagePose1_poseChanged(velk::navigation::Pose))},
+        {"Garage pose 2:", config::garagePose(2),
+         SLOT(on_garagePose2_poseChanged(velk::navigation::Pose))},
     }};
     return table;
 }

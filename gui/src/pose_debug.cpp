@@ -9,10 +9,12 @@
 
 #include "debug_values.h"
 #include "dialog.h"
+#include "tavrin/vocabulary/device_variables.h"
 #include "velk/qt/graphics/simple_view.h"
 
 using velk::navigation::Pose;
 using velk::navigation::PoseList;
+namespace state = tavrin::vocabulary::state;
 
 namespace {
 
@@ -24,9 +26,9 @@ struct TraceRow {
 };
 // In the order of PoseDebug::Trace.
 constexpr std::array<TraceRow, PoseDebug::Traces> TraceRows{{
-    {"Odometry pose", "debugOdometryPose", 0, 0},
-    {"Camera pose", "debugCameraPose", 0, 1},
-    {"Real pose", "debugRealPose", 1, 0},
+    {"Odometry pose", state::OdometryPose, 0, 0},
+    {"Camera pose", state::CameraPose, 0, 1},
+    {"Real pose", state::RealPose, 1, 0},
 }};
 
 }  // namespace
@@ -77,7 +79,7 @@ void PoseDebug::refresh(const plugin::gui::HistoryBundle& bundle) {
     for (int i = 0; i < Traces; ++i)
         if (const auto pose = latestState<Pose>(bundle, TraceRows[i].variable))
             scenes_[i].addTracePoint(*pose);
-    if (const auto corners = latestState<PoseList>(bundle, "debugWorkspace")) {
+    if (const auto corners = latestState<PoseList>(bundle, state::Workspace)) {
         scenes_[Camera].setWorkspace(*corners);
         scenes_[Real].setWorkspace(*corners);
     }

@@ -3,9 +3,15 @@
 #include <stdexcept>
 
 #include "tavrin/host/literal.h"
+#include "tavrin/vocabulary/device_variables.h"
 #include "velk/navigation/pose_list.h"
 
 namespace tavrin::host {
+
+namespace config = vocabulary::config;
+namespace input = vocabulary::input;
+namespace output = vocabulary::output;
+namespace state = vocabulary::state;
 
 using velk::navigation::Pose;
 using velk::navigation::PoseList;
@@ -80,13 +86,14 @@ class Builder {
 constexpr float kQuarterTurn = 1.5707964f;
 constexpr const char* kPoseUnit = "workspace units, rad";
 constexpr const char* kOnConnect = "when connecting";
+const std::string kPlusRobotId = std::string(" + ") + config::RobotId;
 
 IntRange portRange() {
     return {0, 65535, "a port number"};
 }
 
 void addConfig(Builder& b, int robotId) {
-    b.setting("RobotId", ValueType::Int, Variant(robotId), "",
+    b.setting(config::RobotId, ValueType::Int, Variant(robotId), "",
               "Robot of the fleet (0 to 2) this device drives: picks its garage pose and "
               "names it to the observer and in the maps. The runner adds it to the default "
               "of every per-robot port.",
@@ -94,98 +101,103 @@ void addConfig(Builder& b, int robotId) {
               IntRange{PortPlan::LowestRobotId, PortPlan::HighestRobotId,
                        "the per-robot default ports must stay within 1 to 65535"});
     for (int i = 0; i < 3; ++i)
-        b.setting("GaragePose" + std::to_string(i), ValueType::Pose,
+        b.setting(config::garagePose(i), ValueType::Pose,
                   Variant(Pose::at(400.f + 600.f * i, 400.f, kQuarterTurn)), kPoseUnit,
                   "Where robot " + std::to_string(i) + " parks.",
-                  "when connecting, the one of RobotId");
-    b.setting("ZezovizorIP", ValueType::String, Variant(std::string("127.0.0.1")), "",
+                  std::string("when connecting, the one of ") + config::RobotId);
+    b.setting(config::ZezovizorIP, ValueType::String, Variant(std::string("127.0.0.1")), "",
               "IPv4 address of the observer.", kOnConnect);
-    b.setting("ZezovizorCommandPort", ValueType::Int, Variant(PortPlan::ZezovizorCommand),
+    b.setting(config::ZezovizorCommandPort, ValueType::Int, Variant(PortPlan::ZezovizorCommand),
               "TCP port", "Port of the observer the device links to; shared by every robot.",
               kOnConnect, portRange());
-    b.setting("ZezovizorReconnectTimeout", ValueType::Int, Variant(10), "s",
+    b.setting(config::ZezovizorReconnectTimeout, ValueType::Int, Variant(10), "s",
               "How long a lost observer link may take to come back before the device "
               "disconnects; 0 or less waits for ever.",
               "when the observer link is lost");
-    b.setting("MapWaitTime", ValueType::Int, Variant(100), "ms",
+    b.setting(config::MapWaitTime, ValueType::Int, Variant(100), "ms",
               "Pause between two rounds of sending the map to the terminals and the status "
               "text to the status receiver.",
               kOnConnect, IntRange{0, 65535, "the device reads it as a 16-bit number"});
-    b.setting("StatusReceiverIP", ValueType::String, Variant(std::string("127.0.0.1")), "",
+    b.setting(config::StatusReceiverIP, ValueType::String, Variant(std::string("127.0.0.1")), "",
               "IPv4 address the device sends its status text to.", kOnConnect);
-    b.setting("StatusReceiverPort", ValueType::Int, Variant(PortPlan::StatusReceiver + robotId),
-              "UDP port", "Port the status text is sent to.", kOnConnect, portRange());
-    b.setting("UpdaterServerPort", ValueType::Int, Variant(PortPlan::UpdaterServer + robotId),
+    b.setting(config::StatusReceiverPort, ValueType::Int,
+              Variant(PortPlan::StatusReceiver + robotId), "UDP port",
+              "Port the status text is sent to.", kOnConnect, portRange());
+    b.setting(config::UpdaterServerPort, ValueType::Int, Variant(PortPlan::UpdaterServer + robotId),
               "UDP port",
               "Port on which the device receives the observer's maps; the device tells the "
               "observer which port it opened. 0: the system picks a free one.",
               kOnConnect, portRange());
-    b.setting("CommandPort", ValueType::Int, Variant(PortPlan::Command + robotId), "TCP port",
+    b.setting(config::CommandPort, ValueType::Int, Variant(PortPlan::Command + robotId), "TCP port",
               "Port on which the device serves terminals, one at a time. 0: the system picks "
               "a free one, which no terminal can then know.",
               kOnConnect, portRange());
-    b.setting("TerminalMapPort", ValueType::Int, Variant(PortPlan::TerminalMap + robotId),
+    b.setting(config::TerminalMapPort, ValueType::Int, Variant(PortPlan::TerminalMap + robotId),
               "UDP port", "Port on a connected terminal's host that the maps are sent to.",
               "when a terminal connects", portRange());
     for (int i = 1; i <= 3; ++i) {
         const std::string terminal = std::to_string(i);
         b.setting(
-            "StartPose" + terminal, ValueType::Pose, Variant(Pose::at(1000.f * i, 1500.f, 0.f)),
+            config::startPose(i), ValueType::Pose, Variant(Pose::at(1000.f * i, 1500.f, 0.f)),
             kPoseUnit,
             "Start pose handed to the program when terminal " + terminal + " acquires the robot.",
             "when a terminal acquires the robot");
-        b.setting("BallTarget" + terminal, ValueType::Pose,
-                  Variant(Pose::at(3500.f, 700.f * i, 0.f)), kPoseUnit,
+        b.setting(config::ballTarget(i), ValueType::Pose, Variant(Pose::at(3500.f, 700.f * i, 0.f)),
+                  kPoseUnit,
                   "Where a ball fetched for terminal " + terminal + " is to be put down.",
                   "when a terminal acquires the robot");
     }
-    b.setting("workspacemargin", ValueType::Float, Variant(250.f), "workspace units",
+    b.setting(config::WorkspaceMargin, ValueType::Float, Variant(250.f), "workspace units",
               "Distance the points of a terminal's path keep from the workspace border.",
               "when a terminal's path is published");
 }
 
 void addInputs(Builder& b) {
-    const auto input = VariableKind::Input;
+    const auto kind = VariableKind::Input;
+    for (const char* name : {input::Connected, input::TerminalConnected, input::OdometryInitialized,
+                             input::BallVisible, input::AcquireRobot, input::ReleaseRobot,
+                             input::DrivePath, input::ObjectFetch, input::Stop})
+        b.add(kind, name, ValueType::Bool);
+    for (const char* name : {input::FusedPose, input::BallPose, input::TurnedPartPose,
+                             input::StartPose, input::BallTarget, input::GaragePose})
+        b.add(kind, name, ValueType::Pose);
     for (const char* name :
-         {"connected", "terminal_connected", "odometry_initialized", "ballvisible", "acquireRobot",
-          "releaseRobot", "drivePath", "objectFetch", "stop"})
-        b.add(input, name, ValueType::Bool);
-    for (const char* name :
-         {"pose_i", "ballpose", "drehteilpose", "startpose", "balltarget", "garagepose"})
-        b.add(input, name, ValueType::Pose);
-    for (const char* name : {"odometry_correction_timer", "workspaceulx", "workspaceuly",
-                             "workspacelrx", "workspacelry", "drehteilradius"})
-        b.add(input, name, ValueType::Float);
-    b.add(input, "path", ValueType::PoseList);
+         {input::OdometryCorrectionTimer, input::WorkspaceUpperLeftX, input::WorkspaceUpperLeftY,
+          input::WorkspaceLowerRightX, input::WorkspaceLowerRightY, input::TurnedPartRadius})
+        b.add(kind, name, ValueType::Float);
+    b.add(kind, input::Path, ValueType::PoseList);
 }
 
 void addOutputs(Builder& b) {
-    const auto output = VariableKind::Output;
-    for (const char* name :
-         {"bumper", "batteryVoltageLow", "triggerballsearch", "disconnect_terminal"})
-        b.add(output, name, ValueType::Bool);
-    b.add(output, "batteryVoltage", ValueType::Float);
-    for (int i = 0; i <= 8; ++i) b.add(output, "distance" + std::to_string(i), ValueType::Float);
-    for (const char* name : {"vx", "vy", "omega"}) b.add(output, name, ValueType::Float);
-    b.add(output, "pose_o", ValueType::Pose);
-    b.add(output, "task", ValueType::Int);
-    b.add(output, "drivepath_next_waypoint", ValueType::Pose);
+    const auto kind = VariableKind::Output;
+    for (const char* name : {output::Bumper, output::BatteryVoltageLow, output::TriggerBallSearch,
+                             output::DisconnectTerminal})
+        b.add(kind, name, ValueType::Bool);
+    b.add(kind, output::BatteryVoltage, ValueType::Float);
+    for (int i = 0; i < output::DistanceSensors; ++i)
+        b.add(kind, output::distance(i), ValueType::Float);
+    for (const char* name : {output::VelocityX, output::VelocityY, output::Omega})
+        b.add(kind, name, ValueType::Float);
+    b.add(kind, output::OdometryPose, ValueType::Pose);
+    b.add(kind, output::Task, ValueType::Int);
+    b.add(kind, output::DrivePathNextWaypoint, ValueType::Pose);
 }
 
 void addState(Builder& b) {
-    const auto state = VariableKind::State;
-    for (const char* name : {"debugOdometryPose", "debugRealPose", "debugCameraPose", "debugRobot0",
-                             "debugRobot1", "debugRobot2", "debugDrehteil"})
-        b.add(state, name, ValueType::Pose);
-    b.add(state, "debugBalls", ValueType::PoseList);
-    b.add(state, "debugWorkspace", ValueType::PoseList, Variant(PoseList(2)));
+    const auto kind = VariableKind::State;
+    for (const char* name : {state::OdometryPose, state::RealPose, state::CameraPose})
+        b.add(kind, name, ValueType::Pose);
+    for (int i = 0; i < 3; ++i) b.add(kind, state::robot(i), ValueType::Pose);
+    b.add(kind, state::TurnedPart, ValueType::Pose);
+    b.add(kind, state::Balls, ValueType::PoseList);
+    b.add(kind, state::Workspace, ValueType::PoseList, Variant(PoseList(2)));
 }
 
 }  // namespace
 
 void checkRobotId(int robotId) {
     if (robotId < PortPlan::LowestRobotId || robotId > PortPlan::HighestRobotId)
-        throw std::out_of_range("RobotId " + std::to_string(robotId) +
+        throw std::out_of_range(config::RobotId + (" " + std::to_string(robotId)) +
                                 " is out of range: the per-robot default ports need an id from " +
                                 std::to_string(PortPlan::LowestRobotId) + " to " +
                                 std::to_string(PortPlan::HighestRobotId));
@@ -236,9 +248,9 @@ void printConfigurationReference(std::ostream& out) {
         const VariableDeclaration& d = first[i];
         if (d.kind != VariableKind::Config) continue;
         const bool perRobot =
-            d.name != "RobotId" && printLiteral(d.initial) != printLiteral(second[i].initial);
+            d.name != config::RobotId && printLiteral(d.initial) != printLiteral(second[i].initial);
         out << "| `" << d.name << "` | " << typeName(d.type) << " | `" << printLiteral(d.initial)
-            << "`" << (perRobot ? " + RobotId" : "") << " | " << (d.unit.empty() ? "-" : d.unit)
+            << "`" << (perRobot ? kPlusRobotId : "") << " | " << (d.unit.empty() ? "-" : d.unit)
             << " | "
             << (d.range
                     ? std::to_string(d.range->lowest) + " to " + std::to_string(d.range->highest)

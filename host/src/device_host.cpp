@@ -1,17 +1,19 @@
 #include "tavrin/host/device_host.h"
 
 #include "tavrin/host/literal.h"
+#include "tavrin/vocabulary/device_variables.h"
 
 namespace tavrin::host {
 
 namespace {
 
-constexpr const char* kRobotId = "RobotId";
+namespace config = vocabulary::config;
 
 // The setting behind a server the device could not open, told by the device's message.
 const char* settingOfServer(const std::string& failure) {
-    if (failure.find("Could not open udp server") != std::string::npos) return "UpdaterServerPort";
-    if (failure.find("Could not open tcp server") != std::string::npos) return "CommandPort";
+    if (failure.find("Could not open udp server") != std::string::npos)
+        return config::UpdaterServerPort;
+    if (failure.find("Could not open tcp server") != std::string::npos) return config::CommandPort;
     return nullptr;
 }
 
@@ -66,7 +68,8 @@ Variant DeviceHost::convert(VariableKind kind, const std::string& name,
 
 void DeviceHost::set(VariableKind kind, const std::string& name, const Variant& value) {
     const Variant converted = convert(kind, name, value);
-    if (kind == VariableKind::Config && name == kRobotId) moveRobotDefaults(converted.value<int>());
+    if (kind == VariableKind::Config && name == config::RobotId)
+        moveRobotDefaults(converted.value<int>());
     delegate_.variables().write(kind, name, converted);
     if (kind == VariableKind::Config) setByUser_.insert(name);
 }
@@ -74,7 +77,7 @@ void DeviceHost::set(VariableKind kind, const std::string& name, const Variant& 
 void DeviceHost::moveRobotDefaults(int robotId) {
     auto& variables = delegate_.variables();
     for (const VariableDeclaration& d : tavrinDaderCatalogue(robotId)) {
-        if (d.kind != VariableKind::Config || d.name == kRobotId || setByUser_.count(d.name))
+        if (d.kind != VariableKind::Config || d.name == config::RobotId || setByUser_.count(d.name))
             continue;
         // Unchanged defaults keep their value, and its id.
         if (printLiteral(variables.read(d.kind, d.name)) != printLiteral(d.initial))

@@ -12,6 +12,7 @@
 #include "tavrin/host/dialog_host.h"
 #include "tavrin/host/plugin_library.h"
 #include "tavrin/host/simulation_thread.h"
+#include "tavrin/vocabulary/device_variables.h"
 
 namespace tavrin::host {
 
@@ -106,9 +107,10 @@ int runDialogSession(int& argc, char** argv, DeviceHost& host, UnitHost& units, 
 
     DialogHost dialogHost(host, UpdatePeriod);
     std::unique_ptr<plugin::gui::DeviceWidget> dialog(loadDialog(*library, dialogHost));
-    dialog->setWindowTitle(QString("%1 (robot %2)")
-                               .arg(DeviceHost::DeviceName)
-                               .arg(host.get(VariableKind::Config, "RobotId").toInt()));
+    dialog->setWindowTitle(
+        QString("%1 (robot %2)")
+            .arg(DeviceHost::DeviceName)
+            .arg(host.get(VariableKind::Config, vocabulary::config::RobotId).toInt()));
     dialog->retranslate();
     dialogHost.attach(*dialog);
 

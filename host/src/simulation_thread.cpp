@@ -1,6 +1,7 @@
 #include "tavrin/host/simulation_thread.h"
 
 #include "tavrin/host/script_runner.h"
+#include "tavrin/vocabulary/device_variables.h"
 
 namespace tavrin::host {
 
@@ -49,8 +50,9 @@ bool SimulationThread::connectOnceTheObserverAnswers() {
     // The device's outcome arrives on its own threads; this is how often it is looked for.
     constexpr std::chrono::milliseconds OutcomePoll{20};
     const std::string observer =
-        host_.get(VariableKind::Config, "ZezovizorIP").toString() + ":" +
-        std::to_string(host_.get(VariableKind::Config, "ZezovizorCommandPort").toInt());
+        host_.get(VariableKind::Config, vocabulary::config::ZezovizorIP).toString() + ":" +
+        std::to_string(
+            host_.get(VariableKind::Config, vocabulary::config::ZezovizorCommandPort).toInt());
     // Each failed attempt would print the same lines again.
     host_.printRepeatsOnce(true);
     struct PrintAll {

@@ -4,9 +4,15 @@
 #include <map>
 #include <stdexcept>
 
+#include "tavrin/vocabulary/device_variables.h"
+#include "tavrin/vocabulary/unit_variables.h"
+
 namespace tavrin::host {
 
 namespace {
+
+namespace input = vocabulary::input;
+namespace output = vocabulary::output;
 
 const auto Input = VariableKind::Input;
 const auto Output = VariableKind::Output;
@@ -19,8 +25,8 @@ class UnitBuilder {
             deviceTypes_[{d.kind, d.name}] = d.type;
     }
 
-    UnitBuilder& unit(const std::string& shortName) {
-        units_.push_back({"VELK GmbH Tavrin Dader " + shortName, {}});
+    UnitBuilder& unit(const std::string& name) {
+        units_.push_back({name, {}});
         return *this;
     }
     // A unit variable carrying the device variable `deviceName` of `deviceKind`.
@@ -33,8 +39,8 @@ class UnitBuilder {
         return own(kind, name, it->second);
     }
     // Unit inputs copied to the device output of the same name.
-    UnitBuilder& copies(std::initializer_list<const char*> names) {
-        for (const char* name : names) carries(Input, name, Output, name);
+    UnitBuilder& copies(std::initializer_list<std::string> names) {
+        for (const std::string& name : names) carries(Input, name, Output, name);
         return *this;
     }
     // Unit outputs forwarded from the device input of the same name.
@@ -55,35 +61,41 @@ class UnitBuilder {
 std::vector<UnitDeclaration> buildUnits() {
     std::vector<UnitDeclaration> units;
     UnitBuilder b(units);
-    b.unit("Connection Status")
-        .copies({"disconnect_terminal"})
-        .forwards({"connected", "terminal_connected"});
-    b.unit("Fix Poses").forwards({"startpose", "balltarget", "garagepose"});
-    b.unit("Pose Reader")
-        .carries(Output, "pose", Input, "pose_i")
-        .carries(Output, "initialized", Input, "odometry_initialized")
-        .carries(Output, "timer", Input, "odometry_correction_timer");
-    b.unit("Pose Writer").carries(Input, "pose", Output, "pose_o");
-    b.unit("State Writer")
-        .copies({"bumper", "distance0", "distance1", "distance2", "distance3", "distance4",
-                 "distance5", "distance6", "distance7", "distance8", "batteryVoltage",
-                 "batteryVoltageLow"});
-    b.unit("Velocity Writer").copies({"vx", "vy", "omega"});
-    b.unit("Command").forwards(
-        {"acquireRobot", "releaseRobot", "drivePath", "objectFetch", "stop"});
-    b.unit("Map")
-        .copies({"triggerballsearch"})
-        .forwards({"workspaceulx", "workspaceuly", "workspacelrx", "workspacelry", "ballvisible",
-                   "ballpose", "drehteilpose", "drehteilradius"});
+    b.unit(vocabulary::connection_status::Name)
+        .copies({output::DisconnectTerminal})
+        .forwards({input::Connected, input::TerminalConnected});
+    b.unit(vocabulary::fix_poses::Name)
+        .forwards({input::StartPose, input::BallTarget, input::GaragePose});
+    b.unit(vocabulary::pose_reader::Name)
+        .carries(Output, vocabulary::pose_reader::Pose, Input, input::FusedPose)
+        .carries(Output, vocabulary::pose_reader::Initialized, Input, input::OdometryInitialized)
+        .carries(Output, vocabulary::pose_reader::Timer, Input, input::OdometryCorrectionTimer);
+    b.unit(vocabulary::pose_writer::Name)
+        .carries(Input, vocabulary::pose_writer::Pose, Output, output::OdometryPose);
+    b.unit(vocabulary::state_writer::Name).copies({output::Bumper});
+    for (int i = 0; i < output::DistanceSensors; ++i) b.copies({output::distance(i)});
+    b.copies({output::BatteryVoltage, output::BatteryVoltageLow});
+    b.unit(vocabulary::velocity_writer::Name)
+        .copies({output::VelocityX, output::VelocityY, output::Omega});
+    b.unit(vocabulary::command::Name)
+        .forwards({input::AcquireRobot, input::ReleaseRobot, input::DrivePath, input::ObjectFetch,
+                   input::Stop});
+    b.unit(vocabulary::map::Name)
+        .copies({output::TriggerBallSearch})
+        .forwards({input::WorkspaceUpperLeftX, input::WorkspaceUpperLeftY,
+                   input::WorkspaceLowerRightX, input::WorkspaceLowerRightY, input::BallVisible,
+                   input::BallPose, input::TurnedPartPose, input::TurnedPartRadius});
     // Path computes: the device's pose list and its number of poses.
-    b.unit("Path").forwards({"path"}).own(Output, "length", ValueType::Int);
+    b.unit(vocabulary::path::Name)
+        .forwards({input::Path})
+        .own(Output, vocabulary::path::Length, ValueType::Int);
     // Task reads its four switches as booleans and computes the device's "task".
-    b.unit("Task")
-        .own(Input, "idle_task", ValueType::Bool)
-        .own(Input, "leavegarage_task", ValueType::Bool)
-        .own(Input, "drivehome_task", ValueType::Bool)
-        .own(Input, "drivepath_task", ValueType::Bool)
-        .copies({"drivepath_next_waypoint"});
+    b.unit(vocabulary::task::Name)
+        .own(Input, vocabulary::task::Idle, ValueType::Bool)
+        .own(Input, vocabulary::task::LeaveGarage, ValueType::Bool)
+        .own(Input, vocabulary::task::DriveHome, ValueType::Bool)
+        .own(Input, vocabulary::task::DrivePath, ValueType::Bool)
+        .copies({output::DrivePathNextWaypoint});
     return units;
 }
 

@@ -6,12 +6,14 @@
 #include <sstream>
 
 #include "tavrin/launch/free_ports.h"
+#include "tavrin/vocabulary/device_variables.h"
 
 namespace tavrin::demo {
 
 namespace {
 
 namespace fs = std::filesystem;
+namespace config = vocabulary::config;
 
 std::string point(const velk::math::Vector2f& p) {
     return std::to_string(static_cast<int>(p[0])) + "," + std::to_string(static_cast<int>(p[1]));
@@ -42,21 +44,23 @@ RobotCrew::RobotCrew(int robotId, const TerminalPost& post, std::uint16_t observ
       commandPort_(launch::freeTcpPort()),
       terminalMapPort_(launch::freeUdpPorts()),
       terminalMaps_(terminalMapPort_, robotId) {
-    const std::string terminal = std::to_string(post.terminalId);
-    std::ofstream config(config_);
-    config << "RobotId = " << robotId << "\n"
-           << "ZezovizorCommandPort = " << observerPort << "\n"
-           << "StatusReceiverPort = " << statusPort << "\n"
-           << "UpdaterServerPort = " << launch::freeUdpPorts() << "\n"
-           << "CommandPort = " << commandPort_ << "\n"
-           << "TerminalMapPort = " << terminalMapPort_ << "\n"
-           << "MapWaitTime = 50\n"
-           << "StartPose" << terminal << " = " << pose(post.startX, post.startY) << "\n"
-           << "BallTarget" << terminal << " = " << pose(post.targetX, post.targetY) << "\n"
-           << "workspacemargin = " << WorkspaceMargin << "\n";
+    std::ofstream file(config_);
+    const auto setting = [&file](const std::string& name, const auto& value) {
+        file << name << " = " << value << "\n";
+    };
+    setting(config::RobotId, robotId);
+    setting(config::ZezovizorCommandPort, observerPort);
+    setting(config::StatusReceiverPort, statusPort);
+    setting(config::UpdaterServerPort, launch::freeUdpPorts());
+    setting(config::CommandPort, commandPort_);
+    setting(config::TerminalMapPort, terminalMapPort_);
+    setting(config::MapWaitTime, 50);
+    setting(config::startPose(post.terminalId), pose(post.startX, post.startY));
+    setting(config::ballTarget(post.terminalId), pose(post.targetX, post.targetY));
+    setting(config::WorkspaceMargin, WorkspaceMargin);
     if (garage)
-        config << "GaragePose" << robotId << " = "
-               << pose(garage->position[0], garage->position[1], garage->heading) << "\n";
+        setting(config::garagePose(robotId),
+                pose(garage->position[0], garage->position[1], garage->heading));
 }
 
 // The terminal goes first: while it is connected the device holds the robot for it.

@@ -1,12 +1,17 @@
 #include "command_units.h"
 
 #include "device_copy.h"
+#include "tavrin/vocabulary/device_variables.h"
 
 namespace tavrin::units {
 
+namespace input = vocabulary::input;
+namespace output = vocabulary::output;
+
 ConnectionStatus::ConnectionStatus(plugin::simulation::UnitDelegate& delegate)
     : Unit(delegate, plugin::simulation::UnitBehaviorDevice),
-      link_({{"connected", "connected"}, {"terminal_connected", "terminal_connected"}}) {}
+      link_({{input::Connected, input::Connected},
+             {input::TerminalConnected, input::TerminalConnected}}) {}
 
 void ConnectionStatus::reset() {
     link_.reset();
@@ -16,16 +21,16 @@ void ConnectionStatus::step() {
     plugin::simulation::DeviceCallback* device = getDeviceCallback();
     if (!device) return;
     link_.forward(*device, *this);
-    copyToDevice(*this, *device, "disconnect_terminal", "disconnect_terminal");
+    copyToDevice(*this, *device, output::DisconnectTerminal, output::DisconnectTerminal);
 }
 
 Command::Command(plugin::simulation::UnitDelegate& delegate)
     : Unit(delegate, plugin::simulation::UnitBehaviorDevice),
-      commands_({{"acquireRobot", "acquireRobot"},
-                 {"releaseRobot", "releaseRobot"},
-                 {"drivePath", "drivePath"},
-                 {"objectFetch", "objectFetch"},
-                 {"stop", "stop"}}) {}
+      commands_({{input::AcquireRobot, input::AcquireRobot},
+                 {input::ReleaseRobot, input::ReleaseRobot},
+                 {input::DrivePath, input::DrivePath},
+                 {input::ObjectFetch, input::ObjectFetch},
+                 {input::Stop, input::Stop}}) {}
 
 void Command::reset() {
     commands_.reset();

@@ -1,19 +1,23 @@
 #include "map_unit.h"
 
 #include "device_copy.h"
+#include "tavrin/vocabulary/device_variables.h"
 
 namespace tavrin::units {
 
+namespace input = vocabulary::input;
+namespace output = vocabulary::output;
+
 Map::Map(plugin::simulation::UnitDelegate& delegate)
     : Unit(delegate, plugin::simulation::UnitBehaviorDevice),
-      world_({{"workspaceulx", "workspaceulx"},
-              {"workspaceuly", "workspaceuly"},
-              {"workspacelrx", "workspacelrx"},
-              {"workspacelry", "workspacelry"},
-              {"ballvisible", "ballvisible"},
-              {"ballpose", "ballpose"},
-              {"drehteilpose", "drehteilpose"},
-              {"drehteilradius", "drehteilradius"}}) {}
+      world_({{input::WorkspaceUpperLeftX, input::WorkspaceUpperLeftX},
+              {input::WorkspaceUpperLeftY, input::WorkspaceUpperLeftY},
+              {input::WorkspaceLowerRightX, input::WorkspaceLowerRightX},
+              {input::WorkspaceLowerRightY, input::WorkspaceLowerRightY},
+              {input::BallVisible, input::BallVisible},
+              {input::BallPose, input::BallPose},
+              {input::TurnedPartPose, input::TurnedPartPose},
+              {input::TurnedPartRadius, input::TurnedPartRadius}}) {}
 
 void Map::reset() {
     world_.reset();
@@ -22,7 +26,7 @@ void Map::reset() {
 void Map::step() {
     plugin::simulation::DeviceCallback* device = getDeviceCallback();
     if (!device) return;
-    copyToDevice(*this, *device, "triggerballsearch", "triggerballsearch");
+    copyToDevice(*this, *device, output::TriggerBallSearch, output::TriggerBallSearch);
     world_.forward(*device, *this);
 }
 

@@ -2,9 +2,13 @@
 
 #include <cstdint>
 
+#include "tavrin/vocabulary/device_variables.h"
+#include "tavrin/vocabulary/unit_variables.h"
 #include "velk/navigation/pose_list.h"
 
 namespace tavrin::units {
+
+namespace input = vocabulary::input;
 
 Path::Path(plugin::simulation::UnitDelegate& delegate)
     : Unit(delegate, plugin::simulation::UnitBehaviorDevice), remembered_(freshRememberedId()) {}
@@ -16,7 +20,7 @@ void Path::reset() {
 void Path::step() {
     plugin::simulation::DeviceCallback* device = getDeviceCallback();
     if (!device) return;
-    const velk::core::variant::Variant path = device->readInput("path");
+    const velk::core::variant::Variant path = device->readInput(input::Path);
     if (path.id() == remembered_) return;
     remembered_ = path.id();
 
@@ -26,8 +30,9 @@ void Path::step() {
     const velk::navigation::PoseList poses = path.value<velk::navigation::PoseList>();
     // Each new Variant draws a fresh id from the host's atomic counter, so the program
     // sees a new write of both outputs even when the path has as many poses as before.
-    writeOutput("length", velk::core::variant::Variant(static_cast<std::int32_t>(poses.size())));
-    writeOutput("path", velk::core::variant::Variant(poses));
+    writeOutput(vocabulary::path::Length,
+                velk::core::variant::Variant(static_cast<std::int32_t>(poses.size())));
+    writeOutput(input::Path, velk::core::variant::Variant(poses));
 }
 
 }  // namespace tavrin::units

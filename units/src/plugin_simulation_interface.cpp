@@ -8,6 +8,7 @@
 #include "pose_units.h"
 #include "state_writer.h"
 #include "task_unit.h"
+#include "tavrin/vocabulary/unit_variables.h"
 
 namespace tavrin::units {
 
@@ -25,16 +26,16 @@ struct UnitType {
 
 // The names the host's programs know the units by; first match wins.
 constexpr UnitType UnitTypes[] = {
-    {"VELK GmbH Tavrin Dader Connection Status", create<ConnectionStatus>},
-    {"VELK GmbH Tavrin Dader Fix Poses", create<FixPoses>},
-    {"VELK GmbH Tavrin Dader Pose Reader", create<PoseReader>},
-    {"VELK GmbH Tavrin Dader Pose Writer", create<PoseWriter>},
-    {"VELK GmbH Tavrin Dader State Writer", create<StateWriter>},
-    {"VELK GmbH Tavrin Dader Velocity Writer", create<VelocityWriter>},
-    {"VELK GmbH Tavrin Dader Command", create<Command>},
-    {"VELK GmbH Tavrin Dader Map", create<Map>},
-    {"VELK GmbH Tavrin Dader Path", create<Path>},
-    {"VELK GmbH Tavrin Dader Task", create<Task>},
+    {vocabulary::connection_status::Name, create<ConnectionStatus>},
+    {vocabulary::fix_poses::Name, create<FixPoses>},
+    {vocabulary::pose_reader::Name, create<PoseReader>},
+    {vocabulary::pose_writer::Name, create<PoseWriter>},
+    {vocabulary::state_writer::Name, create<StateWriter>},
+    {vocabulary::velocity_writer::Name, create<VelocityWriter>},
+    {vocabulary::command::Name, create<Command>},
+    {vocabulary::map::Name, create<Map>},
+    {vocabulary::path::Name, create<Path>},
+    {vocabulary::task::Name, create<Task>},
 };
 
 }  // namespace

@@ -1,14 +1,20 @@
 #include "pose_units.h"
 
 #include "device_copy.h"
+#include "tavrin/vocabulary/device_variables.h"
+#include "tavrin/vocabulary/unit_variables.h"
 
 namespace tavrin::units {
 
+namespace input = vocabulary::input;
+namespace output = vocabulary::output;
+namespace pose_reader = vocabulary::pose_reader;
+
 PoseReader::PoseReader(plugin::simulation::UnitDelegate& delegate)
     : Unit(delegate, plugin::simulation::UnitBehaviorDevice),
-      pose_({{"pose_i", "pose"},
-             {"odometry_initialized", "initialized"},
-             {"odometry_correction_timer", "timer"}}) {}
+      pose_({{input::FusedPose, pose_reader::Pose},
+             {input::OdometryInitialized, pose_reader::Initialized},
+             {input::OdometryCorrectionTimer, pose_reader::Timer}}) {}
 
 void PoseReader::reset() {
     pose_.reset();
@@ -22,9 +28,9 @@ void PoseReader::step() {
 
 FixPoses::FixPoses(plugin::simulation::UnitDelegate& delegate)
     : Unit(delegate, plugin::simulation::UnitBehaviorDevice),
-      poses_({{"startpose", "startpose"},
-              {"balltarget", "balltarget"},
-              {"garagepose", "garagepose"}}) {}
+      poses_({{input::StartPose, input::StartPose},
+              {input::BallTarget, input::BallTarget},
+              {input::GaragePose, input::GaragePose}}) {}
 
 void FixPoses::reset() {
     poses_.reset();
@@ -42,7 +48,7 @@ PoseWriter::PoseWriter(plugin::simulation::UnitDelegate& delegate)
 void PoseWriter::step() {
     plugin::simulation::DeviceCallback* device = getDeviceCallback();
     if (!device) return;
-    copyToDevice(*this, *device, "pose", "pose_o");
+    copyToDevice(*this, *device, vocabulary::pose_writer::Pose, output::OdometryPose);
 }
 
 VelocityWriter::VelocityWriter(plugin::simulation::UnitDelegate& delegate)
@@ -51,7 +57,8 @@ VelocityWriter::VelocityWriter(plugin::simulation::UnitDelegate& delegate)
 void VelocityWriter::step() {
     plugin::simulation::DeviceCallback* device = getDeviceCallback();
     if (!device) return;
-    for (const char* name : {"vx", "vy", "omega"}) copyToDevice(*this, *device, name, name);
+    for (const char* name : {output::VelocityX, output::VelocityY, output::Omega})
+        copyToDevice(*this, *device, name, name);
 }
 
 }  // namespace tavrin::units

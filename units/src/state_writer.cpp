@@ -1,13 +1,30 @@
 #include "state_writer.h"
 
+#include <string>
+#include <vector>
+
 #include "device_copy.h"
+#include "tavrin/vocabulary/device_variables.h"
 
 namespace tavrin::units {
 
 namespace {
-constexpr const char* SensorNames[] = {
-    "bumper",    "distance0", "distance1", "distance2", "distance3",      "distance4",
-    "distance5", "distance6", "distance7", "distance8", "batteryVoltage", "batteryVoltageLow"};
+
+namespace output = vocabulary::output;
+
+// In the order the step copies them.
+const std::vector<std::string>& sensorNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> list{output::Bumper};
+        for (int sensor = 0; sensor < output::DistanceSensors; ++sensor)
+            list.push_back(output::distance(sensor));
+        list.push_back(output::BatteryVoltage);
+        list.push_back(output::BatteryVoltageLow);
+        return list;
+    }();
+    return names;
+}
+
 }  // namespace
 
 StateWriter::StateWriter(plugin::simulation::UnitDelegate& delegate)
@@ -16,7 +33,7 @@ StateWriter::StateWriter(plugin::simulation::UnitDelegate& delegate)
 void StateWriter::step() {
     plugin::simulation::DeviceCallback* device = getDeviceCallback();
     if (!device) return;
-    for (const char* name : SensorNames) copyToDevice(*this, *device, name, name);
+    for (const std::string& name : sensorNames()) copyToDevice(*this, *device, name, name);
 }
 
 }  // namespace tavrin::units

@@ -3,20 +3,34 @@
 #include <cstdint>
 
 #include "device_copy.h"
+#include "tavrin/vocabulary/device_variables.h"
+#include "tavrin/vocabulary/task_codes.h"
+#include "tavrin/vocabulary/unit_variables.h"
 
 namespace tavrin::units {
 
 namespace {
-constexpr std::int32_t NoTask = 0;
-constexpr std::int32_t DrivePathTask = 4;
 
-// The switches that select a task without a waypoint, with their task numbers, in the
+namespace output = vocabulary::output;
+namespace task = vocabulary::task;
+using vocabulary::TaskCode;
+
+// The switches that select a task without a waypoint, with their task codes, in the
 // order in which the first true one wins.
 struct Switch {
     const char* input;
-    std::int32_t task;
+    TaskCode task;
 };
-constexpr Switch PlainTasks[] = {{"idle_task", 1}, {"leavegarage_task", 2}, {"drivehome_task", 3}};
+constexpr Switch PlainTasks[] = {{task::Idle, vocabulary::IdleTask},
+                                 {task::LeaveGarage, vocabulary::LeaveGarageTask},
+                                 {task::DriveHome, vocabulary::DriveHomeTask}};
+
+// A new Variant every step (a fresh id from the host's atomic counter): the device reads
+// "task" every cycle and must see the program's choice even when it repeats.
+void writeTask(plugin::simulation::DeviceCallback& device, TaskCode code) {
+    device.writeOutput(output::Task, velk::core::variant::Variant(static_cast<std::int32_t>(code)));
+}
+
 }  // namespace
 
 Task::Task(plugin::simulation::UnitDelegate& delegate)
@@ -25,20 +39,18 @@ Task::Task(plugin::simulation::UnitDelegate& delegate)
 void Task::step() {
     plugin::simulation::DeviceCallback* device = getDeviceCallback();
     if (!device) return;
-    // A new Variant every step (a fresh id from the host's atomic counter): the device
-    // reads "task" every cycle and must see the program's choice even when it repeats.
     for (const Switch& plain : PlainTasks) {
         if (readInput(plain.input).toBool()) {
-            device->writeOutput("task", velk::core::variant::Variant(plain.task));
+            writeTask(*device, plain.task);
             return;
         }
     }
-    if (readInput("drivepath_task").toBool()) {
-        device->writeOutput("task", velk::core::variant::Variant(DrivePathTask));
-        copyToDevice(*this, *device, "drivepath_next_waypoint", "drivepath_next_waypoint");
+    if (readInput(task::DrivePath).toBool()) {
+        writeTask(*device, vocabulary::DrivePathTask);
+        copyToDevice(*this, *device, output::DrivePathNextWaypoint, output::DrivePathNextWaypoint);
         return;
     }
-    device->writeOutput("task", velk::core::variant::Variant(NoTask));
+    writeTask(*device, vocabulary::NoTask);
 }
 
 }  // namespace tavrin::units

@@ -2,14 +2,17 @@
 
 #include <cmath>
 
+#include "tavrin/vocabulary/device_variables.h"
+#include "tavrin/vocabulary/unit_variables.h"
+
 namespace tavrin::host {
 
 namespace {
 
 using velk::navigation::Pose;
 using velk::navigation::PoseList;
-
-const std::string UnitPrefix = "VELK GmbH Tavrin Dader ";
+namespace input = vocabulary::input;
+namespace output = vocabulary::output;
 // The wheels' odometry runs 2 % long and turns a little, so the camera has something to
 // correct.
 constexpr float OdometryScale = 1.02f;
@@ -53,16 +56,16 @@ float distance(const Pose& from, const Pose& to) {
 DemoProgram::DemoProgram(UnitHost& units, Console& console)
     : units_(units),
       console_(console),
-      connection_(units.load(UnitPrefix + "Connection Status")),
-      fixPoses_(units.load(UnitPrefix + "Fix Poses")),
-      poseReader_(units.load(UnitPrefix + "Pose Reader")),
-      poseWriter_(units.load(UnitPrefix + "Pose Writer")),
-      stateWriter_(units.load(UnitPrefix + "State Writer")),
-      velocityWriter_(units.load(UnitPrefix + "Velocity Writer")),
-      command_(units.load(UnitPrefix + "Command")),
-      map_(units.load(UnitPrefix + "Map")),
-      path_(units.load(UnitPrefix + "Path")),
-      task_(units.load(UnitPrefix + "Task")) {}
+      connection_(units.load(vocabulary::connection_status::Name)),
+      fixPoses_(units.load(vocabulary::fix_poses::Name)),
+      poseReader_(units.load(vocabulary::pose_reader::Name)),
+      poseWriter_(units.load(vocabulary::pose_writer::Name)),
+      stateWriter_(units.load(vocabulary::state_writer::Name)),
+      velocityWriter_(units.load(vocabulary::velocity_writer::Name)),
+      command_(units.load(vocabulary::command::Name)),
+      map_(units.load(vocabulary::map::Name)),
+      path_(units.load(vocabulary::path::Name)),
+      task_(units.load(vocabulary::task::Name)) {}
 
 void DemoProgram::reset() {
     previous_ = Commands();
@@ -74,10 +77,11 @@ void DemoProgram::reset() {
     settingDown_ = 0;
     odometry_ = Pose();
     // A healthy robot: nothing touched, free space all round, a full battery.
-    units_.set(stateWriter_, "bumper", false);
-    for (int i = 0; i <= 8; ++i) units_.set(stateWriter_, "distance" + std::to_string(i), 1.5f);
-    units_.set(stateWriter_, "batteryVoltage", 24.2f);
-    units_.set(stateWriter_, "batteryVoltageLow", false);
+    units_.set(stateWriter_, output::Bumper, false);
+    for (int i = 0; i < output::DistanceSensors; ++i)
+        units_.set(stateWriter_, output::distance(i), 1.5f);
+    units_.set(stateWriter_, output::BatteryVoltage, 24.2f);
+    units_.set(stateWriter_, output::BatteryVoltageLow, false);
     writeTask();
 }
 
@@ -90,9 +94,9 @@ Pose DemoProgram::pose(std::size_t unit, const char* name) const {
 }
 
 DemoProgram::Commands DemoProgram::risenCommands() {
-    const Commands now{flag(command_, "acquireRobot"), flag(command_, "releaseRobot"),
-                       flag(command_, "drivePath"), flag(command_, "objectFetch"),
-                       flag(command_, "stop")};
+    const Commands now{flag(command_, input::AcquireRobot), flag(command_, input::ReleaseRobot),
+                       flag(command_, input::DrivePath), flag(command_, input::ObjectFetch),
+                       flag(command_, input::Stop)};
     // A command arrives as a pulse of several cycles: it counts once, when it rises.
     const Commands risen{now.acquire && !previous_.acquire, now.release && !previous_.release,
                          now.drivePath && !previous_.drivePath, now.fetch && !previous_.fetch,
@@ -103,10 +107,10 @@ DemoProgram::Commands DemoProgram::risenCommands() {
 
 void DemoProgram::step(double seconds) {
     const Commands commands = risenCommands();
-    const Pose here = pose(poseReader_, "pose");
-    const bool located = flag(poseReader_, "initialized") && !here.isNull;
+    const Pose here = pose(poseReader_, vocabulary::pose_reader::Pose);
+    const bool located = flag(poseReader_, vocabulary::pose_reader::Initialized) && !here.isNull;
     // Without the observer the robot's pose goes stale: it holds still.
-    const bool linked = flag(connection_, "connected");
+    const bool linked = flag(connection_, input::Connected);
     if (located && odometry_.isNull) odometry_ = here;
 
     follow(commands, here);
@@ -122,9 +126,9 @@ void DemoProgram::step(double seconds) {
         velocity = Velocity();
         settingDown_ -= seconds;
     }
-    units_.set(velocityWriter_, "vx", velocity.vx);
-    units_.set(velocityWriter_, "vy", velocity.vy);
-    units_.set(velocityWriter_, "omega", velocity.omega);
+    units_.set(velocityWriter_, output::VelocityX, velocity.vx);
+    units_.set(velocityWriter_, output::VelocityY, velocity.vy);
+    units_.set(velocityWriter_, output::Omega, velocity.omega);
     if (located) writeOdometry(velocity, seconds);
     writeTask();
 }
@@ -136,7 +140,7 @@ void DemoProgram::follow(const Commands& commands, const Pose& here) {
         startPhase(Phase::Idle, "halted");
     }
     if (commands.acquire) {
-        const Pose start = pose(fixPoses_, "startpose");
+        const Pose start = pose(fixPoses_, input::StartPose);
         if (start.isNull) {
             console_.line(std::string("program: no start pose: ") + OnlyTerminalsWithPoses +
                           "; staying in the garage");
@@ -146,7 +150,7 @@ void DemoProgram::follow(const Commands& commands, const Pose& here) {
         }
     }
     if (commands.drivePath) {
-        const PoseList path = units_.get(path_, "path").value<PoseList>();
+        const PoseList path = units_.get(path_, input::Path).value<PoseList>();
         // The path starts where the robot is.
         waypoints_.assign(path.size() > 1 ? path.begin() + 1 : path.end(), path.end());
         waypointsReached_ = 0;
@@ -155,7 +159,7 @@ void DemoProgram::follow(const Commands& commands, const Pose& here) {
     }
     if (commands.fetch) {
         waypoints_.clear();
-        ballTarget_ = pose(fixPoses_, "balltarget");
+        ballTarget_ = pose(fixPoses_, input::BallTarget);
         // A ball taken could only be carried about: better leave it where it lies.
         if (ballTarget_.isNull) {
             searchBall(false);
@@ -171,7 +175,7 @@ void DemoProgram::follow(const Commands& commands, const Pose& here) {
     }
     if (commands.release) {
         searchBall(false);
-        const Pose garage = pose(fixPoses_, "garagepose");
+        const Pose garage = pose(fixPoses_, input::GaragePose);
         if (garage.isNull) {
             waypoints_.clear();
             startPhase(Phase::Idle, "no garage pose; staying here");
@@ -269,15 +273,15 @@ void DemoProgram::failFetch(const std::string& line) {
 }
 
 void DemoProgram::searchBall(bool on) {
-    units_.set(map_, "triggerballsearch", on);
-    if (on) searchReportsBefore_ = units_.writeCount(map_, "ballvisible");
+    units_.set(map_, output::TriggerBallSearch, on);
+    if (on) searchReportsBefore_ = units_.writeCount(map_, input::BallVisible);
 }
 
 std::optional<Pose> DemoProgram::ballInView() const {
-    if (units_.writeCount(map_, "ballvisible") <= searchReportsBefore_ ||
-        !flag(map_, "ballvisible"))
+    if (units_.writeCount(map_, input::BallVisible) <= searchReportsBefore_ ||
+        !flag(map_, input::BallVisible))
         return std::nullopt;
-    return pose(map_, "ballpose");
+    return pose(map_, input::BallPose);
 }
 
 void DemoProgram::startPhase(Phase phase, const std::string& line) {
@@ -286,21 +290,22 @@ void DemoProgram::startPhase(Phase phase, const std::string& line) {
 }
 
 void DemoProgram::writeTask() {
-    units_.set(task_, "idle_task", phase_ == Phase::Idle || phase_ == Phase::SearchingBall);
-    units_.set(task_, "leavegarage_task", phase_ == Phase::LeavingGarage);
-    units_.set(task_, "drivehome_task", phase_ == Phase::DrivingHome);
+    units_.set(task_, vocabulary::task::Idle,
+               phase_ == Phase::Idle || phase_ == Phase::SearchingBall);
+    units_.set(task_, vocabulary::task::LeaveGarage, phase_ == Phase::LeavingGarage);
+    units_.set(task_, vocabulary::task::DriveHome, phase_ == Phase::DrivingHome);
     const bool onPath = phase_ == Phase::DrivingPath || phase_ == Phase::FetchingBall ||
                         phase_ == Phase::DeliveringBall;
-    units_.set(task_, "drivepath_task", onPath && !waypoints_.empty());
+    units_.set(task_, vocabulary::task::DrivePath, onPath && !waypoints_.empty());
     if (onPath && !waypoints_.empty())
-        units_.set(task_, "drivepath_next_waypoint", waypoints_.front());
+        units_.set(task_, output::DrivePathNextWaypoint, waypoints_.front());
 }
 
 void DemoProgram::writeOdometry(const Velocity& velocity, double seconds) {
     const Velocity measured{velocity.vx * OdometryScale, velocity.vy * OdometryScale,
                             velocity.omega + (velocity == Velocity() ? 0 : OdometryTurnDrift)};
     odometry_ = integrate(odometry_, measured, seconds);
-    units_.set(poseWriter_, "pose", odometry_);
+    units_.set(poseWriter_, vocabulary::pose_writer::Pose, odometry_);
 }
 
 }  // namespace tavrin::host
