@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "fake_device.h"
+#include "support/fake_device.h"
 #include "gui_contract_mirror.h"
 
 namespace {

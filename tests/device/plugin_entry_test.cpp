@@ -3,7 +3,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include "tavrin_dader_info.h"
+#include "support/tavrin_dader_info.h"
 #include "plugin/simulation/interface.h"
 
 using plugin::simulation::Interface;

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "dialog.h"
-#include "fake_device.h"
+#include "support/fake_device.h"
 #include "plugin/gui/history.h"
 
 namespace gui_test {

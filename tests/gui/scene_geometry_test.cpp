@@ -8,7 +8,7 @@
 #include <limits>
 #include <optional>
 
-#include "fake_device.h"
+#include "support/fake_device.h"
 #include "map_debug_scene.h"
 #include "pose_debug_scene.h"
 #include "scene_geometry.h"

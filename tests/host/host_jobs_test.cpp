@@ -8,7 +8,7 @@
 
 #include "tavrin/host/host_jobs.h"
 #include "tavrin/host/simulation_thread.h"
-#include "wait_for.h"
+#include "support/wait_for.h"
 
 namespace {
 
@@ -49,6 +49,7 @@ TEST(HostJobs, AJobPostedWhileServingRunsAtOnceAndTheWaitGoesOn) {
 TEST(HostJobs, StopEndsTheWaitAtOnceAndLaterJobsNeverRun) {
     HostJobs jobs;
     std::thread stopper([&] {
+        // Lets the wait begin first; it gives no sign of its own.
         std::this_thread::sleep_for(20ms);
         jobs.stop();
     });

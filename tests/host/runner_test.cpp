@@ -10,7 +10,7 @@
 #include <sstream>
 #include <thread>
 
-#include "fake_peers.h"
+#include "support/fake_peers.h"
 #include "runner_process.h"
 #include "tavrin/program_info.h"
 

@@ -11,8 +11,8 @@
 #include <fstream>
 #include <thread>
 
-#include "datagram_peer.h"
-#include "fake_peers.h"
+#include "support/datagram_peer.h"
+#include "support/fake_peers.h"
 #include "runner_process.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "datagram_peer.h"
+#include "support/datagram_peer.h"
 #include "fake_map_source.h"
 #include "velk/net/xml_framer.h"
 

@@ -15,7 +15,7 @@
 #include "line_board.h"
 #include "map_receiver.h"
 #include "output_lock.h"
-#include "wait_for.h"
+#include "support/wait_for.h"
 #include "workspace_picture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "tavrin/observer/recording.h"
-#include "temp_path.h"
+#include "support/temp_path.h"
 
 namespace {
 

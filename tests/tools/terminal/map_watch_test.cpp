@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "datagram_peer.h"
+#include "support/datagram_peer.h"
 #include "fake_command_port.h"
 #include "velk/core/xml_text.h"
 #include "velk/net/xml_framer.h"
