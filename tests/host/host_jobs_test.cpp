@@ -8,6 +8,7 @@
 
 #include "tavrin/host/host_jobs.h"
 #include "tavrin/host/simulation_thread.h"
+#include "support/gate.h"
 #include "support/wait_for.h"
 
 namespace {
@@ -48,9 +49,11 @@ TEST(HostJobs, AJobPostedWhileServingRunsAtOnceAndTheWaitGoesOn) {
 
 TEST(HostJobs, StopEndsTheWaitAtOnceAndLaterJobsNeverRun) {
     HostJobs jobs;
+    // The first job runs inside the wait: the stop comes while it is serving.
+    Gate serving;
+    jobs.post([&] { serving.open(); });
     std::thread stopper([&] {
-        // Lets the wait begin first; it gives no sign of its own.
-        std::this_thread::sleep_for(20ms);
+        EXPECT_TRUE(serving.wait());
         jobs.stop();
     });
     const auto start = Clock::now();
