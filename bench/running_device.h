@@ -96,10 +96,11 @@ inline PeerSocket connect(DeviceRig& rig) {
 // polls; it is setup, never timed.
 inline void waitForMapId(DeviceRig& rig, int id) {
     TavrinForum& device = rig.linkedDevice();
-    if (!waitFor([&] {
-            const auto map = device.snapshot().map;
-            return map && map->id() == id;
-        }, SetupLimit))
+    const auto current = [&] {
+        const auto map = device.snapshot().map;
+        return map && map->id() == id;
+    };
+    if (!waitFor(current, SetupLimit))
         throw std::runtime_error("the device did not adopt the map");
 }
 

@@ -10,8 +10,8 @@
 
 #include "contract_mirror.h"
 #include "support/fake_peers.h"
-#include "tavrin/host/catalogue.h"
 #include "support/wait_for.h"
+#include "tavrin/host/catalogue.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "support/device_peers.h"
 #include "support/device_rig.h"
 #include "support/process_resources.h"
-#include "velk/navigation/pose.h"
 #include "support/wait_for.h"
+#include "velk/navigation/pose.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 
 #include "support/device_peers.h"
 #include "support/device_rig.h"
-#include "veth_network.h"
 #include "support/wait_for.h"
+#include "veth_network.h"
 
 namespace {
 

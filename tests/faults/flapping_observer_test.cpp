@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "support/flapping_observer.h"
 #include "linked_device.h"
+#include "support/flapping_observer.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "support/datagram_peer.h"
 #include "support/device_peers.h"
 #include "support/device_rig.h"
+#include "support/wait_for.h"
 #include "tavrin/host/literal.h"
 #include "velk/navigation/pose.h"
-#include "support/wait_for.h"
 
 // One framed message as terminals and the observer send it.
 inline std::string framed(const std::string& element) {

@@ -6,10 +6,10 @@
 #include <sstream>
 #include <thread>
 
-#include "tavrin/host/host_jobs.h"
-#include "tavrin/host/simulation_thread.h"
 #include "support/gate.h"
 #include "support/wait_for.h"
+#include "tavrin/host/host_jobs.h"
+#include "tavrin/host/simulation_thread.h"
 
 namespace {
 

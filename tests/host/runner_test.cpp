@@ -10,8 +10,8 @@
 #include <sstream>
 #include <thread>
 
-#include "support/fake_peers.h"
 #include "runner_process.h"
+#include "support/fake_peers.h"
 #include "tavrin/program_info.h"
 
 namespace {

@@ -16,10 +16,10 @@
 
 #include "support/fake_peers.h"
 #include "support/log_capture.h"
+#include "support/wait_for.h"
 #include "velk/core/exception.h"
 #include "velk/net/tcp/client_impl.h"
 #include "velk/net/tcp/server_mt_impl.h"
-#include "support/wait_for.h"
 
 namespace {
 

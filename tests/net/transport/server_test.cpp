@@ -13,15 +13,15 @@
 #include <thread>
 #include <vector>
 
+#include "recording_session.h"
 #include "support/failing_thread_launch.h"
 #include "support/fake_peers.h"
 #include "support/log_capture.h"
 #include "support/process_resources.h"
-#include "recording_session.h"
+#include "support/wait_for.h"
 #include "velk/core/exception.h"
 #include "velk/net/tcp/server_mt_impl.h"
 #include "velk/net/xml_framer.h"
-#include "support/wait_for.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 
 #include "support/datagram_peer.h"
 #include "support/fake_peers.h"
+#include "support/temp_path.h"
+#include "support/wait_for.h"
 #include "tavrin/observer/observer.h"
 #include "tavrin/observer/scenario.h"
 #include "velk/core/xml_text.h"
-#include "support/temp_path.h"
 #include "velk/vandrel/map/vandrel.h"
-#include "support/wait_for.h"
 
 namespace {
 
