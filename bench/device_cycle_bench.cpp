@@ -30,31 +30,34 @@ constexpr int DrivePathTask = 4;
 // A connected, started device ready to cycle as described above. A scene that does not
 // hold (the ball search finds nothing, no task is chosen) would time a cheaper cycle
 // than the one meant, so it is checked after the first cycles.
-class CyclingDevice : public bench::RunningDevice<> {
+class CyclingDevice {
   public:
     CyclingDevice() {
-        connect();
-        device().start();
-        device().directExec(Variant(1), Variant(true));  // map debug
-        device().directExec(Variant(3), Variant(true));  // pose debug
-        adopt(bench::typicalMap(MapId));
-        setOutput("pose_o", Variant(OdometryPose));
-        setOutput("task", Variant(DrivePathTask));
-        setOutput("drivepath_next_waypoint", Variant(Waypoint));
-        setOutput("triggerballsearch", Variant(true));
+        device_.start();
+        bench::adopt(rig_, bench::typicalMap(MapId));
+        rig_.setOutput("pose_o", Variant(OdometryPose));
+        rig_.setOutput("task", Variant(DrivePathTask));
+        rig_.setOutput("drivepath_next_waypoint", Variant(Waypoint));
+        rig_.setOutput("triggerballsearch", Variant(true));
         cycle();
         cycle();  // the ball found by the first cycle's search is published by the second
     }
     void cycle() {
-        device().publishInputs();
-        device().processOutputs();
+        device_.publishInputs();
+        device_.processOutputs();
     }
     // Empty when the scene holds; otherwise what is wrong with it.
     std::string sceneFault() {
-        if (!input("ballvisible").toBool()) return "the ball search found no ball";
-        if (!device().snapshot().task) return "no task was chosen";
+        if (!rig_.input("ballvisible").toBool()) return "the ball search found no ball";
+        if (!device_.snapshot().task) return "no task was chosen";
         return "";
     }
+
+  private:
+    bench::UdpSink statusReceiver_;
+    DeviceRig rig_ = bench::benchmarkedDevice(statusReceiver_).debugOutputs(true).build();
+    TavrinForum& device_ = rig_.linkedDevice();
+    PeerSocket link_ = bench::connect(rig_);
 };
 
 void BM_DeviceCycle(benchmark::State& state) {

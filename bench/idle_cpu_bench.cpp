@@ -99,19 +99,21 @@ void measureIdlePeriod(benchmark::State& state) {
 }
 
 void BM_IdleConnected(benchmark::State& state) {
-    bench::RunningDevice<> running;
-    running.setConfig("MapWaitTime", bench::Variant(UpdaterPeriodMs));
-    running.connect();
-    running.device().start();
-    MapSender sender(running.device().mapPort());
+    bench::UdpSink statusReceiver;
+    DeviceRig rig = bench::benchmarkedDevice(statusReceiver)
+                        .config("MapWaitTime", bench::Variant(UpdaterPeriodMs))
+                        .build();
+    const PeerSocket link = bench::connect(rig);
+    rig.device().start();
+    MapSender sender(rig.linkedDevice().mapPort());
     // Measured from the first adoption on, with the map updater and the updater busy.
-    running.waitForMapId(1);
+    bench::waitForMapId(rig, 1);
     measureIdlePeriod(state);
     // The maps must have been adopted all along, not just the first: the last one sent
     // must become current.
     const int last = sender.stop();
     try {
-        running.waitForMapId(last);
+        bench::waitForMapId(rig, last);
     } catch (const std::runtime_error& e) {
         state.SkipWithError(e.what());
     }
@@ -120,8 +122,10 @@ void BM_IdleConnected(benchmark::State& state) {
 BENCHMARK(BM_IdleConnected)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_IdleDisconnected(benchmark::State& state) {
-    bench::RunningDevice<> running;
-    running.setConfig("MapWaitTime", bench::Variant(UpdaterPeriodMs));
+    bench::UdpSink statusReceiver;
+    DeviceRig rig = bench::benchmarkedDevice(statusReceiver)
+                        .config("MapWaitTime", bench::Variant(UpdaterPeriodMs))
+                        .build();
     bench::UdpSink nobody;
     MapSender sender(nobody.port());
     measureIdlePeriod(state);

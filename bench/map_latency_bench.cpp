@@ -88,9 +88,10 @@ double micros(Clock::duration duration) {
 }
 
 void BM_MapLatency(benchmark::State& state) {
-    bench::RunningDevice<AdoptionSignallingDevice> running;
-    running.connect();
-    auto& device = running.device();
+    bench::UdpSink statusReceiver;
+    DeviceRig rig = bench::benchmarkedDevice<AdoptionSignallingDevice>(statusReceiver).build();
+    const PeerSocket link = bench::connect(rig);
+    auto& device = rig.linkedAs<AdoptionSignallingDevice>();
     device.start();
 
     boost::asio::io_context io;
@@ -107,7 +108,7 @@ void BM_MapLatency(benchmark::State& state) {
     int id = 1;
     const std::string first = bench::typicalMapMessage(id);
     observer.send_to(boost::asio::buffer(first), mapPort);
-    running.waitForMapId(id);
+    bench::waitForMapId(rig, id);
 
     Clock::duration latency{};
     Clock::duration hopping{};

@@ -1,30 +1,25 @@
 #pragma once
-// The device as the device benchmarks run it: linked in directly with the host's catalogue,
-// its ports ephemeral, connected to a stand-in observer on 127.0.0.1 and started, so that
-// its updater, command server and map updater run as they do under a host. Nothing here is
-// timed; the benchmarks time what they drive through it.
+// The device as the device benchmarks run it: a rig of the device linked in, its ports on
+// the loopback, connected to a fake observer on 127.0.0.1 and started, so that its updater,
+// command server and map updater run as they do under a host. Nothing here is timed; the
+// benchmarks time what they drive through it.
 
 #include <tinyxml.h>
 
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ip/udp.hpp>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
-#include "plugin/simulation/device.h"
-#include "tavrin/host/catalogue.h"
+#include "support/device_rig.h"
+#include "support/wait_for.h"
 #include "tavrin_forum.h"
 #include "velk/vandrel/math/geometry2d/map.h"
 
 namespace bench {
 
-using plugin::simulation::VariableKind;
 using plugin::simulation::Variant;
 
 // Long enough for a loaded machine to make a loopback link or adopt one map; reaching it
@@ -62,37 +57,6 @@ inline velk::vandrel::math::geometry2d::MapPtr typicalMap(int id) {
     return velk::vandrel::math::geometry2d::Map::fromXml(*document.RootElement());
 }
 
-// The observer's end of the device's link: accepts one connection on 127.0.0.1 and reads
-// and drops what the device announces. Its thread blocks in the I/O service throughout.
-class ObserverStandIn {
-  public:
-    ObserverStandIn() {
-        acceptor_.async_accept(link_, [this](const boost::system::error_code& error) {
-            if (!error) readNext();
-        });
-        thread_ = std::thread([this] { io_.run(); });
-    }
-    ~ObserverStandIn() {
-        io_.stop();
-        thread_.join();
-    }
-    std::uint16_t port() const { return acceptor_.local_endpoint().port(); }
-
-  private:
-    void readNext() {
-        link_.async_read_some(boost::asio::buffer(buffer_),
-                              [this](const boost::system::error_code& error, std::size_t) {
-                                  if (!error) readNext();
-                              });
-    }
-
-    boost::asio::io_context io_;
-    boost::asio::ip::tcp::acceptor acceptor_{io_, {boost::asio::ip::address_v4::loopback(), 0}};
-    boost::asio::ip::tcp::socket link_{io_};
-    char buffer_[4096];
-    std::thread thread_;
-};
-
 // A bound UDP port nobody reads: the status receiver and the baselines' map sink. Datagrams
 // beyond its receive buffer are dropped by the kernel, and a sender to it, unlike a sender
 // to a closed port, never gets "connection refused" back.
@@ -105,81 +69,47 @@ class UdpSink {
     boost::asio::ip::udp::socket socket_{io_, {boost::asio::ip::address_v4::loopback(), 0}};
 };
 
-// The device with the host's catalogue and a listener that ignores what it signals but
-// the link coming up. `Device` is TavrinForum or a class derived from it.
+// The device as the benchmarks run it: linked in, its ports on the loopback, linked to a
+// fake observer and sending its status to `statusReceiver`, which outlives it. What it
+// signals is not recorded: the idle benchmark would time the recording.
 template <class Device = TavrinForum>
-class RunningDevice : public plugin::simulation::HostListener {
-  public:
-    RunningDevice() {
-        for (const auto& variable : tavrin::host::tavrinDaderCatalogue(0))
-            delegate_.variables().declare(variable.kind, variable.name, variable.initial);
-        setConfig("ZezovizorCommandPort", Variant(int(observer_.port())));
-        setConfig("UpdaterServerPort", Variant(0));
-        setConfig("CommandPort", Variant(0));
-        setConfig("StatusReceiverPort", Variant(int(statusReceiver_.port())));
-    }
+DeviceRig::Builder benchmarkedDevice(const UdpSink& statusReceiver) {
+    return DeviceRig::Builder()
+        .linked<Device>()
+        .withFakeObserver()
+        .loopbackPorts()
+        .recordOutput(false)
+        .config("StatusReceiverPort", Variant(int(statusReceiver.port())));
+}
 
-    void message(plugin::plugin::DataRole, const Variant&) override {}
-    void connected() override {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            connected_ = true;
-        }
-        linkUp_.notify_all();
-    }
-    void disconnected() override {}
+// Connects and waits until the device reports the link up: only then do its updater and
+// command server run. Returns the observer's end of the link, which nobody reads.
+inline PeerSocket connect(DeviceRig& rig) {
+    rig.connect();
+    auto link = rig.observer().accept(SetupLimit);
+    if (!link || !rig.waitForLinkUp(SetupLimit))
+        throw std::runtime_error("the device did not report its link up");
+    return std::move(*link);
+}
 
-    Device& device() { return device_; }
+// Waits until the device's current map has `id`. The device signals no adoption, so this
+// polls; it is setup, never timed.
+inline void waitForMapId(DeviceRig& rig, int id) {
+    TavrinForum& device = rig.linkedDevice();
+    const auto current = [&] {
+        const auto map = device.snapshot().map;
+        return map && map->id() == id;
+    };
+    if (!waitFor(current, SetupLimit))
+        throw std::runtime_error("the device did not adopt the map");
+}
 
-    void setConfig(const std::string& name, const Variant& value) {
-        delegate_.variables().write(VariableKind::Config, name, value);
-    }
-    void setOutput(const std::string& name, const Variant& value) {
-        delegate_.variables().write(VariableKind::Output, name, value);
-    }
-    Variant input(const std::string& name) const {
-        return delegate_.variables().read(VariableKind::Input, name);
-    }
-
-    // Connects to the stand-in observer and waits until the device reports the link up:
-    // only then do its updater and command server run.
-    void connect() {
-        device_.connectDevice();
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (!linkUp_.wait_for(lock, SetupLimit, [this] { return connected_; }))
-            throw std::runtime_error("the device did not report its link up");
-    }
-
-    // Hands the map over as the updater does and waits until the device adopted it. The
-    // device signals no adoption, so this polls; it is setup, never timed.
-    void adopt(const velk::vandrel::math::geometry2d::MapPtr& map) {
-        device_.handOverMap(map);
-        waitForMap([&](const auto& current) { return current == map; });
-    }
-    // Waits until the current map has `id`.
-    void waitForMapId(int id) {
-        waitForMap([id](const auto& current) { return current && current->id() == id; });
-    }
-
-  private:
-    template <class Predicate>
-    void waitForMap(Predicate adopted) {
-        const auto deadline = std::chrono::steady_clock::now() + SetupLimit;
-        while (!adopted(device_.snapshot().map)) {
-            if (std::chrono::steady_clock::now() > deadline)
-                throw std::runtime_error("the device did not adopt the map");
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-
-    std::mutex mutex_;  // guards connected_
-    std::condition_variable linkUp_;
-    bool connected_ = false;
-    // Outlive the device, which closes its link and its status sender first.
-    ObserverStandIn observer_;
-    UdpSink statusReceiver_;
-    plugin::simulation::DeviceDelegate delegate_{*this};
-    Device device_{delegate_, nullptr};
-};
+// Hands the map over as the updater does and waits until the device adopted it.
+inline void adopt(DeviceRig& rig, const velk::vandrel::math::geometry2d::MapPtr& map) {
+    TavrinForum& device = rig.linkedDevice();
+    device.handOverMap(map);
+    if (!waitFor([&] { return device.snapshot().map == map; }, SetupLimit))
+        throw std::runtime_error("the device did not adopt the map");
+}
 
 }  // namespace bench

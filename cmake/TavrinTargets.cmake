@@ -46,10 +46,12 @@ function(tavrin_plugin NAME)
     install(TARGETS ${NAME} LIBRARY DESTINATION ${TAVRIN_PLUGIN_INSTALL_DIR} COMPONENT Runtime)
 endfunction()
 
-# tavrin_test(<target> SOURCES ... LINKS ...): a GoogleTest binary registered with CTest.
+# tavrin_test(<target> SOURCES ... LINKS ...): a GoogleTest binary registered with CTest,
+# with the shared test helpers ("support/...", tests/support).
 function(tavrin_test NAME)
     cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
     add_executable(${NAME} ${ARG_SOURCES})
-    target_link_libraries(${NAME} PRIVATE ${ARG_LINKS} GTest::gmock GTest::gtest_main)
+    target_link_libraries(${NAME} PRIVATE ${ARG_LINKS} tavrin_test_support GTest::gmock
+        GTest::gtest_main)
     gtest_discover_tests(${NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()

@@ -6,21 +6,11 @@
 #include <thread>
 
 #include "fuzz_check.h"
-#include "tavrin/host/catalogue.h"
+#include "support/device_rig.h"
 #include "tavrin_forum.h"
 #include "velk/core/log.h"
 
-using plugin::simulation::VariableKind;
-
 namespace {
-
-// The device's signals have nowhere to go: a fuzz run has no user to show them to.
-class SilentListener : public plugin::simulation::HostListener {
-  public:
-    void message(plugin::plugin::DataRole, const plugin::simulation::Variant&) override {}
-    void connected() override {}
-    void disconnected() override {}
-};
 
 // How long the map updater may take over one map before the run counts as hung.
 constexpr std::chrono::seconds MapDeadline{5};
@@ -37,8 +27,7 @@ class FuzzedDevice::ObservedDevice : public TavrinForum {
         unsigned adopted = 0;
     };
 
-    explicit ObservedDevice(plugin::simulation::DeviceDelegate& delegate)
-        : TavrinForum(delegate, nullptr) {}
+    using TavrinForum::TavrinForum;
 
     void writeStateVariable(const std::string& name, const Variant& value) override {
         TavrinForum::writeStateVariable(name, value);
@@ -80,51 +69,48 @@ class FuzzedDevice::ObservedDevice : public TavrinForum {
     Progress progress_;
 };
 
-struct FuzzedDevice::Host {
-    SilentListener listener;
-    plugin::simulation::DeviceDelegate delegate{listener};
-    std::unique_ptr<ObservedDevice> device;  // goes before the delegate it writes to
-};
-
 FuzzedDevice& FuzzedDevice::instance() {
     static FuzzedDevice fuzzed;
     return fuzzed;
 }
 
-FuzzedDevice::FuzzedDevice() : host_(std::make_unique<Host>()) {
+FuzzedDevice::FuzzedDevice() {
     // Every message the fuzzer makes up would cost a line of the host log.
     velk::core::Log::singleton().setSink([](const std::string&) {});
-    for (const auto& variable : tavrin::host::tavrinDaderCatalogue(RobotId))
-        host_->delegate.variables().declare(variable.kind, variable.name, variable.initial);
-    // No observer listens on port 0, so the connect is refused on the spot.
-    host_->delegate.variables().write(VariableKind::Config, "ZezovizorCommandPort", Variant(0));
-
-    host_->device = std::make_unique<ObservedDevice>(host_->delegate);
-    ObservedDevice& device = *host_->device;
-    device.connectDevice();
-    device.directExec(Variant(1), Variant(true));
-    device.directExec(Variant(3), Variant(true));
-    device.start();
+    // The device's signals have nowhere to go: a fuzz run has no user to show them to. No
+    // observer listens on port 0, so the connect is refused on the spot.
+    rig_ = std::make_unique<DeviceRig>(DeviceRig::Builder()
+                                           .linked<ObservedDevice>()
+                                           .robotId(RobotId)
+                                           .config("ZezovizorCommandPort", Variant(0))
+                                           .debugOutputs(true)
+                                           .recordOutput(false));
+    rig_->connect();
+    rig_->device().start();
 }
 
 FuzzedDevice::~FuzzedDevice() = default;
 
+FuzzedDevice::ObservedDevice& FuzzedDevice::observed() {
+    return rig_->linkedAs<ObservedDevice>();
+}
+
 TavrinForum& FuzzedDevice::device() {
-    return *host_->device;
+    return rig_->linkedDevice();
 }
 
 velk::net::tcp::TerminalSessionOwner& FuzzedDevice::terminalSessionOwner() {
     // The device keeps this interface private, for only its command server's sessions may
     // call it. A C-style cast is the one conversion the language allows to a base that is
     // not accessible, and it yields the very object such a session is given.
-    return (velk::net::tcp::TerminalSessionOwner&)*host_->device;
+    return (velk::net::tcp::TerminalSessionOwner&)device();
 }
 
 void FuzzedDevice::handOver(const MapPtr& map) {
     // Read before the hand-over: from then on the updater's thread may select the robot.
     const bool holdsRobot = map->objects().count(RobotId) > 0 ||
                             (map->selected() && map->selected()->id() == RobotId);
-    ObservedDevice& device = *host_->device;
+    ObservedDevice& device = observed();
     const auto before = device.progress();
     device.handOverMap(map);
     check(device.awaitProgress(before, holdsRobot),
@@ -132,10 +118,10 @@ void FuzzedDevice::handOver(const MapPtr& map) {
 }
 
 void FuzzedDevice::cycle() {
-    host_->device->publishInputs();
-    host_->device->processOutputs();
+    device().publishInputs();
+    device().processOutputs();
 }
 
 void FuzzedDevice::setOutput(const std::string& name, const Variant& value) {
-    host_->delegate.variables().write(VariableKind::Output, name, value);
+    rig_->setOutput(name, value);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The device as the fuzz targets drive it: linked in rather than loaded, with the host's
-// variable catalogue, its robot id read, a program run going and both debug outputs on.
+// The device as the fuzz targets drive it: a rig of the device linked in rather than
+// loaded, with its robot id read, a program run going and both debug outputs on.
 // It holds no link and no socket: it is connected once to an observer port that refuses,
 // which is how the device reads its robot id, and the connect fails at once.
 //
@@ -15,6 +15,7 @@
 #include "plugin/simulation/variable_store.h"
 #include "velk/vandrel/math/geometry2d/map.h"
 
+class DeviceRig;
 class TavrinForum;
 namespace velk::net::tcp {
 class TerminalSessionOwner;
@@ -46,10 +47,10 @@ class FuzzedDevice {
 
   private:
     class ObservedDevice;
-    struct Host;
 
     FuzzedDevice();
     ~FuzzedDevice();
+    ObservedDevice& observed();
 
-    std::unique_ptr<Host> host_;
+    std::unique_ptr<DeviceRig> rig_;
 };

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "tinyxml_reference.h"
+#include "support/tinyxml_reference.h"
 #include "velk/net/xml_framer.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "contract_mirror.h"
-#include "fake_peers.h"
+#include "support/fake_peers.h"
+#include "support/wait_for.h"
 #include "tavrin/host/catalogue.h"
-#include "wait_for.h"
 
 namespace {
 

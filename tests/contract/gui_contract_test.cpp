@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "fake_device.h"
 #include "gui_contract_mirror.h"
+#include "support/fake_device.h"
 
 namespace {
 

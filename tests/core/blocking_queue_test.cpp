@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "wait_for.h"
+#include "support/wait_for.h"
 
 namespace {
 

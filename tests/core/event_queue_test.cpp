@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "gate.h"
-#include "log_capture.h"
+#include "support/gate.h"
+#include "support/log_capture.h"
 #include "velk/core/exception.h"
 
 namespace {

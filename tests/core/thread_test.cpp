@@ -9,10 +9,10 @@
 #include <stdexcept>
 #include <thread>
 
-#include "failing_thread_launch.h"
-#include "gate.h"
-#include "log_capture.h"
-#include "wait_for.h"
+#include "support/failing_thread_launch.h"
+#include "support/gate.h"
+#include "support/log_capture.h"
+#include "support/wait_for.h"
 
 namespace {
 
@@ -34,6 +34,7 @@ class LoopingWorker : public velk::core::Thread {
         const int now = ++inside;
         if (now > mostInside) mostInside = now;
         ++runs;
+        // A body as the class expects one: it loops while running(), which has no wake-up.
         while (running()) std::this_thread::sleep_for(1ms);
         if (onLeaving) onLeaving();
         --inside;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tinyxml_reference.h"
+#include "support/tinyxml_reference.h"
 #include "velk/core/xml_text.h"
 
 namespace velk::core::xml {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "german_locale.h"
+#include "support/german_locale.h"
 #include "velk/core/xml_text.h"
 
 namespace velk::core::xml {

@@ -51,19 +51,19 @@ class MapAdoption : public DirectDevice {
         ASSERT_TRUE(waitFor([&] { return stateWrites("debugBalls") > before; }));
     }
     Variant state(const std::string& name) {
-        return delegate_.variables().read(VariableKind::State, name);
+        return rig_.variables().read(VariableKind::State, name);
     }
     Variant input(const std::string& name) {
-        return delegate_.variables().read(VariableKind::Input, name);
+        return rig_.variables().read(VariableKind::Input, name);
     }
     std::uint64_t stateWrites(const std::string& name) {
-        return delegate_.variables().writeCount(VariableKind::State, name);
+        return rig_.variables().writeCount(VariableKind::State, name);
     }
     std::uint64_t inputWrites(const std::string& name) {
-        return delegate_.variables().writeCount(VariableKind::Input, name);
+        return rig_.variables().writeCount(VariableKind::Input, name);
     }
     void setOutput(const std::string& name, const Variant& value) {
-        delegate_.variables().write(VariableKind::Output, name, value);
+        rig_.setOutput(name, value);
     }
     void cycle() {
         device_.publishInputs();
@@ -108,6 +108,7 @@ TEST_F(MapAdoption, AMapWithoutThisRobotIsShownButNotAdopted) {
     show(mapWith(R"(<Vandrel id="1" x="10" y="20" theta="1" />)"));
     // Shown once, not again and again while it waits for a newer map.
     const auto shown = stateWrites("debugBalls");
+    // The debug outputs must stay still for a while: nothing is awaited.
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(stateWrites("debugBalls"), shown);
     EXPECT_EQ(device_.snapshot().map, first);
@@ -175,6 +176,7 @@ TEST_F(MapAdoption, AfterStopAHandedOverMapWaitsForTheNextStart) {
     device_.stop();
     const MapPtr later = mapWith(R"(<Vandrel id="0" x="600" y="500" theta="0" />)");
     device_.handOverMap(later);
+    // The stopped device must leave the map alone for a while: nothing is awaited.
     std::this_thread::sleep_for(100ms);
     EXPECT_NE(device_.snapshot().map, later);
     device_.start();

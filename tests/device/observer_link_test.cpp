@@ -10,11 +10,12 @@
 #include <string>
 #include <thread>
 
-#include "datagram_peer.h"
-#include "device_peers.h"
-#include "process_resources.h"
+#include "support/datagram_peer.h"
+#include "support/device_peers.h"
+#include "support/device_rig.h"
+#include "support/process_resources.h"
+#include "support/wait_for.h"
 #include "velk/navigation/pose.h"
-#include "wait_for.h"
 
 namespace {
 
@@ -58,10 +59,10 @@ class ObserverLink : public ::testing::Test {
         return "127.0.0.1:" + std::to_string(observer_.port());
     }
 
-    FakeObserver observer_;
     DatagramPeer statusReceiver_;
-    HostedDevice device_;
-    const std::uint16_t commandPort_ = linkToLoopback(device_, observer_.port());
+    DeviceRig device_ = DeviceRig::Builder().withFakeObserver().loopbackPorts().build();
+    FakeObserver& observer_ = device_.observer();
+    const std::uint16_t commandPort_ = device_.commandPort();
 };
 
 }  // namespace
@@ -183,7 +184,7 @@ TEST_F(ObserverLink, ALostLinkIsAwaitedForTheReconnectTimeoutThenDisconnected) {
     EXPECT_FALSE(device_.device().isConnected());
     EXPECT_FALSE(tcpPortOpen(commandPort_));
 
-    // The device's own disconnect is no further loss.
+    // The device's own disconnect is no further loss: nothing more is said for a while.
     std::this_thread::sleep_for(500ms);
     EXPECT_EQ(linesStartingWith("log: Lost connection"), 1u);
     EXPECT_EQ(linesStartingWith("log: Disconnected from observerd"), 1u);
@@ -194,6 +195,7 @@ TEST_F(ObserverLink, WithoutATimeoutALostLinkKeepsTheDeviceConnected) {
     PeerSocket link = connect();
     device_.device().start();
     loseObserver(link);
+    // The device must stay connected for a while: nothing is awaited.
     std::this_thread::sleep_for(500ms);
     EXPECT_TRUE(device_.device().isConnected());
     host().cycle();
@@ -207,6 +209,7 @@ TEST_F(ObserverLink, TheLongestTimeoutWaitsAndAnEarlyDisconnectEndsTheWaitAtOnce
     device_.setConfig("ZezovizorReconnectTimeout", Variant(2147483647));
     PeerSocket link = connect();
     loseObserver(link);
+    // A wrapped wait would end within this time: nothing is awaited.
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(linesStartingWith("log: Disconnected"), 0u);
 
@@ -278,8 +281,8 @@ struct GarageCase {
 class GaragePose : public ::testing::TestWithParam<GarageCase> {};
 
 TEST_P(GaragePose, FollowsTheRobotIdReadOnConnect) {
-    HostedDevice device(0);
-    device.setConfig("ZezovizorCommandPort", Variant(int(freeTcpPort())));
+    DeviceRig device =
+        DeviceRig::Builder().config("ZezovizorCommandPort", Variant(int(freeTcpPort()))).build();
     device.setConfig("RobotId", Variant(GetParam().robotId));
     device.setConfig("GaragePose1", Variant(Pose::at(10, 20, 0.5f)));
     device.host().connect();
@@ -293,10 +296,9 @@ INSTANTIATE_TEST_SUITE_P(RobotIds, GaragePose,
                                            GarageCase{3, Pose()}, GarageCase{-1, Pose()}));
 
 TEST(DeviceResources, ConnectAndDisconnectAHundredTimesLeavesNothingBehind) {
-    FakeObserver observer;
     std::vector<PeerSocket> links;
-    HostedDevice device;
-    linkToLoopback(device, observer.port());
+    DeviceRig device = DeviceRig::Builder().withFakeObserver().loopbackPorts().build();
+    FakeObserver& observer = device.observer();
     const auto connectAndDisconnect = [&] {
         device.host().connect();
         auto link = observer.accept();
@@ -324,8 +326,11 @@ TEST(DeviceResources, DestroyingAConnectedRunningDeviceEndsEveryThreadAndLink) {
     const auto threads = runningThreads();
     std::optional<PeerSocket> link;
     {
-        HostedDevice device;
-        linkToLoopback(device, observer.port());
+        // The observer outlives the device: the link it accepted is read after.
+        DeviceRig device = DeviceRig::Builder()
+                               .loopbackPorts()
+                               .config("ZezovizorCommandPort", Variant(int(observer.port())))
+                               .build();
         device.host().connect();
         link = observer.accept();
         ASSERT_TRUE(link);
@@ -346,8 +351,9 @@ TEST(DeviceResources, DestroyingADeviceWhileMapsPourInDropsThePendingMapSafely) 
     FakeObserver observer;
     DatagramPeer mapSender;
     for (int round = 0; round < 10; ++round) {
-        std::optional<HostedDevice> device(std::in_place);
-        linkToLoopback(*device, observer.port());
+        std::optional<DeviceRig> device(
+            std::in_place, DeviceRig::Builder().loopbackPorts().config(
+                               "ZezovizorCommandPort", Variant(int(observer.port()))));
         device->host().connect();
         auto link = observer.accept();
         ASSERT_TRUE(link);

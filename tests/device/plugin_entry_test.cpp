@@ -3,8 +3,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include "tavrin_dader_info.h"
 #include "plugin/simulation/interface.h"
+#include "support/tavrin_dader_info.h"
 
 using plugin::simulation::Interface;
 

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "german_locale.h"
+#include "support/german_locale.h"
 #include "velk/vandrel/map/task/drive_path.h"
 #include "velk/vandrel/map/task/simple_task.h"
 #include "velk/vandrel/math/geometry2d/map.h"

@@ -7,11 +7,12 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "datagram_peer.h"
-#include "device_peers.h"
+#include "support/datagram_peer.h"
+#include "support/device_peers.h"
+#include "support/device_rig.h"
+#include "support/wait_for.h"
 #include "tavrin/host/literal.h"
 #include "velk/navigation/pose_list.h"
 
@@ -55,13 +56,10 @@ class TerminalPath : public ::testing::Test {
 
     // Host cycles until the input has the value, or 5 s passed.
     bool cycleUntil(const std::string& input, const Variant& expected) {
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (std::chrono::steady_clock::now() < deadline) {
+        return waitFor([&] {
             device_.host().cycle();
-            if (tavrin::host::literalMatches(device_.input(input), expected, 1e-3f)) return true;
-            std::this_thread::sleep_for(5ms);
-        }
-        return false;
+            return tavrin::host::literalMatches(device_.input(input), expected, 1e-3f);
+        });
     }
     Variant input(const std::string& name) { return device_.input(name); }
     void setOutput(const std::string& name, const Variant& value) {
@@ -80,12 +78,12 @@ class TerminalPath : public ::testing::Test {
         return "";
     }
 
-    FakeObserver observer_;
     DatagramPeer statusReceiver_;
     DatagramPeer terminalMaps_;
     DatagramPeer mapSender_;
-    HostedDevice device_;
-    const std::uint16_t commandPort_ = linkToLoopback(device_, observer_.port());
+    DeviceRig device_ = DeviceRig::Builder().withFakeObserver().loopbackPorts().build();
+    FakeObserver& observer_ = device_.observer();
+    const std::uint16_t commandPort_ = device_.commandPort();
     std::optional<PeerSocket> observerLink_;
     std::uint16_t mapPort_ = 0;
 };

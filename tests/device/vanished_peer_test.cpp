@@ -12,9 +12,10 @@
 #include <memory>
 #include <optional>
 
-#include "device_peers.h"
+#include "support/device_peers.h"
+#include "support/device_rig.h"
+#include "support/wait_for.h"
 #include "veth_network.h"
-#include "wait_for.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ class PeersInANamespace : public ::testing::Test {
 
     // Links `device` to an observer listening on the namespace's host: `link_` is the
     // observer's end, the link-up announcement read from it.
-    void linkToObserverInTheNamespace(HostedDevice& device) {
+    void linkToObserverInTheNamespace(DeviceRig& device) {
         observer_ = network_->insideNamespace([&]() -> std::shared_ptr<Acceptor> {
             auto acceptor = std::make_shared<Acceptor>(io_);
             boost::system::error_code error;
@@ -55,7 +56,8 @@ class PeersInANamespace : public ::testing::Test {
             return error ? nullptr : acceptor;
         });
         ASSERT_TRUE(observer_) << "no observer at " << network_->peerAddress();
-        commandPort_ = linkToLoopback(device, observer_->local_endpoint().port());
+        commandPort_ = device.commandPort();
+        device.setConfig("ZezovizorCommandPort", Variant(int(observer_->local_endpoint().port())));
         device.setConfig("ZezovizorIP", Variant(network_->peerAddress()));
         device.host().connect();
         pollfd descriptor{observer_->native_handle(), POLLIN, 0};
@@ -68,7 +70,7 @@ class PeersInANamespace : public ::testing::Test {
     }
 
     // A terminal on the namespace's host acquires the robot through the device: `terminal_`.
-    void acquireFromTheNamespace(HostedDevice& device) {
+    void acquireFromTheNamespace(DeviceRig& device) {
         terminal_ = network_->insideNamespace([&]() -> std::optional<PeerSocket> {
             auto io = std::make_shared<boost::asio::io_context>();
             PeerSocket::Socket socket(*io);
@@ -101,7 +103,7 @@ using NetworkStall = PeersInANamespace;
 using VanishedPeer = PeersInANamespace;
 
 TEST_F(NetworkStall, OfTwentySecondsEndsNeitherLinkAndTheTerminalKeepsTheRobot) {
-    HostedDevice device;
+    DeviceRig device = DeviceRig::Builder().loopbackPorts().build();
     ASSERT_NO_FATAL_FAILURE(linkToObserverInTheNamespace(device));
     device.device().start();
     ASSERT_NO_FATAL_FAILURE(acquireFromTheNamespace(device));
@@ -129,9 +131,9 @@ TEST_F(NetworkStall, OfTwentySecondsEndsNeitherLinkAndTheTerminalKeepsTheRobot) 
 }
 
 TEST_F(VanishedPeer, AVanishedTerminalIsDroppedAndItsRobotFreedForTheNext) {
-    FakeObserver observer;
-    HostedDevice device;
-    commandPort_ = linkToLoopback(device, observer.port());
+    DeviceRig device = DeviceRig::Builder().withFakeObserver().loopbackPorts().build();
+    FakeObserver& observer = device.observer();
+    commandPort_ = device.commandPort();
     device.host().connect();
     const auto link = observer.accept();
     ASSERT_TRUE(link);
@@ -154,7 +156,7 @@ TEST_F(VanishedPeer, AVanishedTerminalIsDroppedAndItsRobotFreedForTheNext) {
 }
 
 TEST_F(VanishedPeer, AVanishedObserverIsReportedLostAndAwaited) {
-    HostedDevice device;
+    DeviceRig device = DeviceRig::Builder().loopbackPorts().build();
     device.setConfig("ZezovizorReconnectTimeout", Variant(0));
     ASSERT_NO_FATAL_FAILURE(linkToObserverInTheNamespace(device));
 

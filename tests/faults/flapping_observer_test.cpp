@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "flapping_observer.h"
 #include "linked_device.h"
+#include "support/flapping_observer.h"
 
 namespace {
 
@@ -28,13 +28,13 @@ const std::string LostLine = "log: Lost connection to observerd! Waiting for rec
 class FlappingLink {
   public:
     FlappingLink(Behaviour behaviour, int timeoutSeconds) : observer_(behaviour) {
-        linkToLoopback(device_, observer_.port());
+        device_.setConfig("ZezovizorCommandPort", Variant(int(observer_.port())));
         device_.setConfig("StatusReceiverPort", Variant(int(statusReceiver_.port())));
         device_.setConfig("ZezovizorReconnectTimeout", Variant(timeoutSeconds));
     }
 
     FlappingObserver& observer() { return observer_; }
-    HostedDevice& device() { return device_; }
+    DeviceRig& device() { return device_; }
     LineRecorder& output() { return device_.output(); }
     std::string observerAddress() const {
         return "127.0.0.1:" + std::to_string(observer_.port());
@@ -43,7 +43,7 @@ class FlappingLink {
   private:
     FlappingObserver observer_;
     DatagramPeer statusReceiver_;
-    HostedDevice device_;
+    DeviceRig device_ = DeviceRig::Builder().loopbackPorts().build();
 };
 
 // The lines of `lines` that begin with one of `prefixes`, in order.
@@ -121,6 +121,7 @@ TEST_P(DroppedFirstLink, IsAnnouncedLostAndEndsDisconnectedWithinTheTimeout) {
     const auto accepted = link.observer().acceptedAt();
     for (std::size_t i = 1; i < accepted.size(); ++i)
         EXPECT_GE(accepted[i] - accepted[i - 1], 380ms) << "connection " << i + 1;
+    // The device must stay away for a while: nothing is awaited.
     std::this_thread::sleep_for(500ms);
     EXPECT_EQ(link.observer().acceptedAt().size(), accepted.size())
         << "a disconnected device stops trying";

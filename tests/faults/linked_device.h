@@ -6,16 +6,15 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <optional>
 #include <string>
-#include <thread>
 
-#include "datagram_peer.h"
-#include "device_peers.h"
+#include "support/datagram_peer.h"
+#include "support/device_peers.h"
+#include "support/device_rig.h"
+#include "support/wait_for.h"
 #include "tavrin/host/literal.h"
 #include "velk/navigation/pose.h"
-#include "wait_for.h"
 
 // One framed message as terminals and the observer send it.
 inline std::string framed(const std::string& element) {
@@ -89,13 +88,10 @@ class LinkedDevice : public ::testing::Test {
 
     // Host cycles until the input has the value, or 5 s passed.
     bool cycleUntil(const std::string& input, const Variant& expected) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < deadline) {
+        return waitFor([&] {
             device_.host().cycle();
-            if (tavrin::host::literalMatches(device_.input(input), expected, 1e-3f)) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+            return tavrin::host::literalMatches(device_.input(input), expected, 1e-3f);
+        });
     }
 
     LineRecorder& output() { return device_.output(); }
@@ -103,11 +99,11 @@ class LinkedDevice : public ::testing::Test {
         return output().linesStartingWith(prefix).size();
     }
 
-    FakeObserver observer_;
     DatagramPeer statusReceiver_;
     DatagramPeer terminalMaps_;
-    HostedDevice device_;
-    const std::uint16_t commandPort_ = linkToLoopback(device_, observer_.port());
+    DeviceRig device_ = DeviceRig::Builder().withFakeObserver().loopbackPorts().build();
+    FakeObserver& observer_ = device_.observer();
+    const std::uint16_t commandPort_ = device_.commandPort();
     std::optional<PeerSocket> link_;  // the observer's end
     std::uint16_t mapPort_ = 0;
 };

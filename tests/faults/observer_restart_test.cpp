@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "linked_device.h"
-#include "process_resources.h"
+#include "support/process_resources.h"
 
 namespace {
 

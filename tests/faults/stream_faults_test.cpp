@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "linked_device.h"
-#include "log_capture.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -44,6 +44,7 @@ void terminatorSplitAcrossReads(PeerSocket& peer, const std::string& probe, cons
     peer.setNoDelay();
     const std::size_t split = probe.size() - std::string("END -->").size();
     peer.send(probe.substr(0, split));
+    // Long enough for the device to read the first part before the rest arrives.
     std::this_thread::sleep_for(50ms);
     peer.send(probe.substr(split));
 }

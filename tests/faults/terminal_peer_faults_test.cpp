@@ -15,7 +15,7 @@
 #include <utility>
 
 #include "linked_device.h"
-#include "log_capture.h"
+#include "support/log_capture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "wait_for.h"
+#include "support/wait_for.h"
 
 inline std::optional<unsigned long> udpBytesQueued(std::uint16_t port) {
     std::ifstream table("/proc/net/udp");

@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "dialog.h"
-#include "fake_device.h"
 #include "plugin/gui/history.h"
+#include "support/fake_device.h"
 
 namespace gui_test {
 

@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "tavrin_dader_info.h"
-#include "fake_device.h"
 #include "plugin/gui/device_widget.h"
 #include "plugin/gui/interface.h"
+#include "support/fake_device.h"
+#include "support/tavrin_dader_info.h"
 
 namespace {
 

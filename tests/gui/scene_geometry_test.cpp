@@ -8,10 +8,10 @@
 #include <limits>
 #include <optional>
 
-#include "fake_device.h"
 #include "map_debug_scene.h"
 #include "pose_debug_scene.h"
 #include "scene_geometry.h"
+#include "support/fake_device.h"
 
 namespace {
 

@@ -11,10 +11,11 @@
 #include <functional>
 #include <optional>
 #include <sstream>
-#include <thread>
 
-#include "datagram_peer.h"
-#include "device_peers.h"
+#include "support/datagram_peer.h"
+#include "support/device_peers.h"
+#include "support/device_rig.h"
+#include "support/wait_for.h"
 #include "tavrin/host/program/waypoint_controller.h"
 
 namespace {
@@ -348,10 +349,10 @@ TEST_F(DemoProgramLoop, HaltsOnStopAndDrivesHomeWhenReleased) {
 // The program on the real device: a terminal acquires the robot with an id that has no
 // start pose; the device publishes a null one, and the robot stays in its garage.
 TEST(DemoProgramOnTheDevice, TerminalSevenLeavesTheRobotInTheGarage) {
-    FakeObserver observer;
     DatagramPeer mapSender;
-    HostedDevice device;
-    const std::uint16_t commandPort = linkToLoopback(device, observer.port());
+    DeviceRig device = DeviceRig::Builder().withFakeObserver().loopbackPorts().build();
+    FakeObserver& observer = device.observer();
+    const std::uint16_t commandPort = device.commandPort();
     device.setConfig("ZezovizorReconnectTimeout", Variant(0));
     device.setConfig("StatusReceiverPort", Variant(int(mapSender.port())));
     device.setConfig("TerminalMapPort", Variant(int(mapSender.port())));
@@ -370,13 +371,10 @@ TEST(DemoProgramOnTheDevice, TerminalSevenLeavesTheRobotInTheGarage) {
     device.device().start();
     units.resetAll();
     const auto cycleUntil = [&](const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < deadline) {
+        return waitFor([&] {
             device.host().cycle([&] { units.step(); });
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+            return done();
+        });
     };
     // Linked and located, in the garage: a robot that would drive if told to.
     mapSender.sendTo(announced->mapPort,

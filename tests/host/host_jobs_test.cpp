@@ -6,9 +6,10 @@
 #include <sstream>
 #include <thread>
 
+#include "support/gate.h"
+#include "support/wait_for.h"
 #include "tavrin/host/host_jobs.h"
 #include "tavrin/host/simulation_thread.h"
-#include "wait_for.h"
 
 namespace {
 
@@ -48,8 +49,11 @@ TEST(HostJobs, AJobPostedWhileServingRunsAtOnceAndTheWaitGoesOn) {
 
 TEST(HostJobs, StopEndsTheWaitAtOnceAndLaterJobsNeverRun) {
     HostJobs jobs;
+    // The first job runs inside the wait: the stop comes while it is serving.
+    Gate serving;
+    jobs.post([&] { serving.open(); });
     std::thread stopper([&] {
-        std::this_thread::sleep_for(20ms);
+        EXPECT_TRUE(serving.wait());
         jobs.stop();
     });
     const auto start = Clock::now();

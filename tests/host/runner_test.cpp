@@ -11,8 +11,8 @@
 #include <sstream>
 #include <thread>
 
-#include "fake_peers.h"
 #include "runner_process.h"
+#include "support/fake_peers.h"
 #include "tavrin/host/script_commands.h"
 #include "tavrin/program_info.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "german_locale.h"
+#include "support/german_locale.h"
 #include "velk/vandrel/math/geometry2d/map.h"
 #include "xml_helpers.h"
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tavrin_dader_info.h"
+#include "support/tavrin_dader_info.h"
 #include "unit_bench.h"
 
 using namespace units_test;

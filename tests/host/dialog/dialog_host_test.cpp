@@ -150,6 +150,7 @@ TEST_F(DialogHostTest, SignalsOfDeviceThreadsReachTheWidgetOnTheGuiThread) {
 TEST_F(DialogHostTest, NothingReachesAWidgetOnceDetached) {
     host_.connected();
     dialogHost_.detach();
+    // Runs the event loop for a while: nothing may arrive, so nothing is awaited.
     QTest::qWait(50);
     EXPECT_THAT(widget_.notifications, IsEmpty());
     EXPECT_EQ(widget_.updates, 0);

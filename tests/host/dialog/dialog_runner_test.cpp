@@ -11,9 +11,9 @@
 #include <fstream>
 #include <thread>
 
-#include "datagram_peer.h"
-#include "fake_peers.h"
 #include "runner_process.h"
+#include "support/datagram_peer.h"
+#include "support/fake_peers.h"
 
 namespace {
 

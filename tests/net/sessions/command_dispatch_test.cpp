@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "fake_peers.h"
-#include "log_capture.h"
+#include "support/fake_peers.h"
+#include "support/log_capture.h"
+#include "support/wait_for.h"
 #include "velk/net/tcp/client_impl.h"
 #include "velk/net/tcp/server_mt_impl.h"
 #include "velk/net/tcp/xml_command_session.h"
-#include "wait_for.h"
 
 namespace {
 

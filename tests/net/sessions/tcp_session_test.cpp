@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "fake_peers.h"
-#include "german_locale.h"
-#include "log_capture.h"
+#include "support/fake_peers.h"
+#include "support/german_locale.h"
+#include "support/log_capture.h"
 #include "velk/net/tcp/server_mt_impl.h"
 
 // Poses in failure messages as (x, y, orientation, isNull, hasOrientation).

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "fake_peers.h"
-#include "flapping_observer.h"
-#include "log_capture.h"
 #include "recording_session.h"
+#include "support/fake_peers.h"
+#include "support/flapping_observer.h"
+#include "support/log_capture.h"
+#include "support/wait_for.h"
 #include "velk/core/exception.h"
 #include "velk/net/tcp/client_impl.h"
-#include "wait_for.h"
 
 namespace {
 

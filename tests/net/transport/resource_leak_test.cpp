@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "log_capture.h"
-#include "process_resources.h"
 #include "recording_session.h"
+#include "support/log_capture.h"
+#include "support/process_resources.h"
+#include "support/wait_for.h"
 #include "velk/net/tcp/client_impl.h"
 #include "velk/net/tcp/server_mt_impl.h"
-#include "wait_for.h"
 
 namespace {
 

@@ -13,15 +13,15 @@
 #include <thread>
 #include <vector>
 
-#include "failing_thread_launch.h"
-#include "fake_peers.h"
-#include "log_capture.h"
-#include "process_resources.h"
 #include "recording_session.h"
+#include "support/failing_thread_launch.h"
+#include "support/fake_peers.h"
+#include "support/log_capture.h"
+#include "support/process_resources.h"
+#include "support/wait_for.h"
 #include "velk/core/exception.h"
 #include "velk/net/tcp/server_mt_impl.h"
 #include "velk/net/xml_framer.h"
-#include "wait_for.h"
 
 namespace {
 
@@ -187,6 +187,7 @@ TEST_F(ServerTest, SendingFromAnotherThreadDuringTakeoversIsSafe) {
         auto sender = std::async(std::launch::async, [&] {
             while (sending) {
                 session->send("x");
+                // Paces the traffic that flows through the takeover; nothing waits on it.
                 std::this_thread::sleep_for(200us);
             }
         });

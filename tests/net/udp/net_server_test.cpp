@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "datagram_peer.h"
 #include "fake_map_source.h"
+#include "support/datagram_peer.h"
 #include "velk/net/xml_framer.h"
 
 namespace {

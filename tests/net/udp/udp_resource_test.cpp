@@ -5,13 +5,13 @@
 #include <future>
 #include <thread>
 
-#include "datagram_peer.h"
 #include "fake_map_source.h"
-#include "log_capture.h"
-#include "process_resources.h"
+#include "support/datagram_peer.h"
+#include "support/log_capture.h"
+#include "support/process_resources.h"
+#include "support/wait_for.h"
 #include "velk/net/io_thread.h"
 #include "velk/net/udp/updater.h"
-#include "wait_for.h"
 
 namespace {
 

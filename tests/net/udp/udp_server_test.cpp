@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "datagram_peer.h"
-#include "log_capture.h"
+#include "support/datagram_peer.h"
+#include "support/log_capture.h"
 #include "velk/core/exception.h"
 #include "velk/net/udp/server.h"
 #include "velk/net/udp/xml_server.h"

@@ -9,14 +9,14 @@
 #include <ostream>
 #include <string>
 
-#include "datagram_peer.h"
 #include "fake_map_source.h"
-#include "log_capture.h"
+#include "support/datagram_peer.h"
+#include "support/log_capture.h"
+#include "support/wait_for.h"
 #include "velk/core/exception.h"
 #include "velk/net/xml_framer.h"
 #include "velk/vandrel/map/vandrel.h"
 #include "velk/vandrel/math/geometry2d/circle.h"
-#include "wait_for.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "fetched_ball.h"
 #include "map_receiver.h"
+#include "support/wait_for.h"
 #include "tavrin/launch/free_ports.h"
-#include "wait_for.h"
 #include "workspace_picture.h"
 
 namespace {

@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "datagram_peer.h"
-#include "fake_peers.h"
+#include "support/datagram_peer.h"
+#include "support/fake_peers.h"
+#include "support/temp_path.h"
+#include "support/wait_for.h"
 #include "tavrin/observer/observer.h"
 #include "tavrin/observer/scenario.h"
 #include "velk/core/xml_text.h"
-#include "temp_path.h"
 #include "velk/vandrel/map/vandrel.h"
-#include "wait_for.h"
 
 namespace {
 

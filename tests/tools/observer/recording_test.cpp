@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "support/temp_path.h"
 #include "tavrin/observer/recording.h"
-#include "temp_path.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <fstream>
 
+#include "support/temp_path.h"
 #include "tavrin/observer/scenario.h"
 #include "tavrin/observer/world.h"
-#include "temp_path.h"
 #include "velk/vandrel/map/drehteil.h"
 #include "velk/vandrel/map/puck.h"
 #include "velk/vandrel/map/ulo_rect.h"

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "fake_peers.h"
+#include "support/fake_peers.h"
 #include "velk/net/xml_framer.h"
 
 class FakeCommandPort {

@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "datagram_peer.h"
 #include "fake_command_port.h"
+#include "support/datagram_peer.h"
 #include "velk/core/xml_text.h"
 #include "velk/net/xml_framer.h"
 #include "velk/terminal/command_line.h"

@@ -1,7 +1,6 @@
 #pragma once
-// What a device's peers on 127.0.0.1 need in the device tests: free ports, checks that a
-// port is open or free, the observer's reading of a robot announcement, and a device set
-// up to link to a fake observer.
+// What a device's peers on 127.0.0.1 need in the device tests: checks that a port is open
+// or free, and the observer's reading of a robot announcement.
 
 #include <gtest/gtest.h>
 
@@ -11,17 +10,9 @@
 #include <regex>
 #include <string>
 
-#include "fake_peers.h"
-#include "hosted_device.h"
+#include "support/fake_peers.h"
 
 inline const std::string End = "<!-- END -->";
-
-// A port nothing listens on right now, handed out by the system.
-inline std::uint16_t freeTcpPort() {
-    boost::asio::io_context io;
-    boost::asio::ip::tcp::acceptor acceptor(io, {boost::asio::ip::address_v4::loopback(), 0});
-    return acceptor.local_endpoint().port();
-}
 
 inline bool tcpPortOpen(std::uint16_t port) {
     boost::asio::io_context io;
@@ -63,15 +54,3 @@ inline std::optional<Announcement> nextAnnouncement(PeerSocket& link) {
     return Announcement{std::stoi(match[1]), std::stoi(match[2]), match[3],
                         std::stoi(match[4])};
 }
-
-// Every port on the loopback, the device's own picked by the system where it announces
-// them; returns the command port.
-inline std::uint16_t linkToLoopback(HostedDevice& device, std::uint16_t observerPort) {
-    const std::uint16_t commandPort = freeTcpPort();
-    using plugin::simulation::Variant;
-    device.setConfig("ZezovizorCommandPort", Variant(int(observerPort)));
-    device.setConfig("UpdaterServerPort", Variant(0));
-    device.setConfig("CommandPort", Variant(int(commandPort)));
-    return commandPort;
-}
-

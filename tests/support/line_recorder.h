@@ -1,18 +1,14 @@
 #pragma once
-// The real device plug-in, loaded and driven by the runner's host stand-in as tavrin-host
-// does, with everything the host prints ("log: ...", "event: connected", ...) recorded
-// line by line for a test to wait on. The device's threads print while the test reads.
+// What a host prints ("log: ...", "event: connected", ...), recorded line by line for a
+// test to wait on. The device's threads print while the test reads.
 
 #include <chrono>
 #include <condition_variable>
-#include <memory>
 #include <mutex>
 #include <ostream>
 #include <streambuf>
 #include <string>
 #include <vector>
-
-#include "tavrin/host/device_host.h"
 
 // Collects whole lines written to it; any thread may write, any thread may wait.
 class LineRecorder : public std::streambuf {
@@ -59,29 +55,4 @@ class LineRecorder : public std::streambuf {
     std::condition_variable arrived_;
     std::vector<std::string> lines_;
     std::string partial_;
-};
-
-// One device as a host holds it. Destroying it destroys the device the way a host does.
-class HostedDevice {
-  public:
-    explicit HostedDevice(int robotId = 0) : host_(robotId, console_) {
-        host_.createDevice(std::make_unique<tavrin::host::PluginLibrary>(TAVRIN_DEVICE_PLUGIN));
-    }
-
-    tavrin::host::DeviceHost& host() { return host_; }
-    plugin::simulation::Device& device() { return host_.device(); }
-    LineRecorder& output() { return recorder_; }
-
-    void setConfig(const std::string& name, const plugin::simulation::Variant& value) {
-        host_.set(plugin::simulation::VariableKind::Config, name, value);
-    }
-    plugin::simulation::Variant input(const std::string& name) const {
-        return host_.get(plugin::simulation::VariableKind::Input, name);
-    }
-
-  private:
-    LineRecorder recorder_;
-    std::ostream stream_{&recorder_};
-    tavrin::host::Console console_{stream_};
-    tavrin::host::DeviceHost host_;
 };

@@ -17,6 +17,13 @@
 #include <string>
 #include <thread>
 
+// A port nothing listens on right now, handed out by the system.
+inline std::uint16_t freeTcpPort() {
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::acceptor acceptor(io, {boost::asio::ip::address_v4::loopback(), 0});
+    return acceptor.local_endpoint().port();
+}
+
 // One connected socket of a peer.
 class PeerSocket {
   public:
@@ -44,6 +51,7 @@ class PeerSocket {
         const std::size_t step = (text.size() + slices - 1) / slices;
         for (std::size_t at = 0; at < text.size(); at += step) {
             send(text.substr(at, step));
+            // The pause is the point: each slice reaches the other end in a read of its own.
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
