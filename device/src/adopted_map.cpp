@@ -9,8 +9,9 @@
 #include "velk/navigation/pose_list.h"
 #include "velk/vandrel/map/drehteil.h"
 
-namespace vocabulary = tavrin::vocabulary;
-namespace input = tavrin::vocabulary::input;
+namespace tavrin::device {
+
+namespace input = vocabulary::input;
 using velk::core::variant::Variant;
 using velk::navigation::Pose;
 using velk::navigation::PoseList;
@@ -221,3 +222,5 @@ void AdoptedMap::clearMapDebug() {
     variables.writeStateVariable(vocabulary::state::TurnedPart, Variant(Pose()));
     variables.writeStateVariable(vocabulary::state::Balls, Variant(PoseList()));
 }
+
+}  // namespace tavrin::device

@@ -31,6 +31,8 @@
 #include "velk/navigation/pose.h"
 #include "velk/vandrel/math/geometry2d/map.h"
 
+namespace tavrin::device {
+
 class AdoptedMap {
   public:
     using MapPtr = velk::vandrel::math::geometry2d::MapPtr;
@@ -125,3 +127,5 @@ class AdoptedMap {
     // hand-over members above, which a map arriving after stop() may have filled anew.
     Adopter adopter_{*this};
 };
+
+}  // namespace tavrin::device

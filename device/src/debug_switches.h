@@ -8,7 +8,11 @@
 
 #include <atomic>
 
+namespace tavrin::device {
+
 struct DebugSwitches {
     std::atomic<bool> map{false};
     std::atomic<bool> pose{false};
 };
+
+}  // namespace tavrin::device

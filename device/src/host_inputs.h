@@ -8,8 +8,12 @@
 
 #include "plugin/simulation/data_callback.h"
 
+namespace tavrin::device {
+
 inline void writeInputs(
     plugin::simulation::DataCallback& variables,
     std::initializer_list<std::pair<const char*, velk::core::variant::Variant>> inputs) {
     for (const auto& [name, value] : inputs) variables.writeInput(name, value);
 }
+
+}  // namespace tavrin::device

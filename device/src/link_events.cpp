@@ -11,7 +11,7 @@ constexpr unsigned long ConnectFailedDelayMs = 100;
 }  // namespace
 
 void TavrinForum::linkUp() {
-    if (!linkState_.announceUp(LinkState::Clock::now())) return;
+    if (!linkState_.announceUp(tavrin::device::LinkState::Clock::now())) return;
     observer_.stopReconnectWait();
     logMessage("Connected to observerd: " + observer_.observerAddress());
     connected();
@@ -22,7 +22,7 @@ void TavrinForum::linkUp() {
 }
 
 void TavrinForum::linkLost() {
-    const auto now = LinkState::Clock::now();
+    const auto now = tavrin::device::LinkState::Clock::now();
     const auto loss = linkState_.loseObserver(now);
     if (!loss) return;
     {

@@ -3,6 +3,8 @@
 #include "host_inputs.h"
 #include "tavrin/vocabulary/device_variables.h"
 
+namespace tavrin::device {
+
 namespace {
 // A link that breaks within this time of coming up did not really come back: an observer
 // that accepts and drops every connection must not keep the reconnect wait from ending.
@@ -81,3 +83,5 @@ void LinkState::publish(plugin::simulation::DataCallback& variables) {
         writeInputs(variables, {{input::Connected, Variant(flags->observerConnected)},
                                 {input::TerminalConnected, Variant(flags->terminalConnected)}});
 }
+
+}  // namespace tavrin::device

@@ -17,6 +17,8 @@
 #include "plugin/simulation/data_callback.h"
 #include "published.h"
 
+namespace tavrin::device {
+
 class LinkState {
   public:
     using Clock = std::chrono::steady_clock;
@@ -65,3 +67,5 @@ class LinkState {
     };
     Published<Flags> flags_;
 };
+
+}  // namespace tavrin::device

@@ -10,6 +10,8 @@
 #include "velk/net/tcp/tcp_session.h"
 #include "velk/net/udp/updater.h"
 
+namespace tavrin::device {
+
 namespace config = tavrin::vocabulary::config;
 using velk::core::variant::Variant;
 
@@ -189,3 +191,5 @@ void ObserverLink::dropTerminals() {
         owner_.log(e.what());
     }
 }
+
+}  // namespace tavrin::device

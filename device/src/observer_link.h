@@ -42,6 +42,8 @@ namespace velk::net::udp {
 class Updater;
 }
 
+namespace tavrin::device {
+
 class ObserverLink {
   public:
     // What the link needs of the device: its event queue, robot and map port for the
@@ -121,3 +123,5 @@ class ObserverLink {
     const int connectFailedEvent_;
     ReconnectWait reconnectWait_;
 };
+
+}  // namespace tavrin::device

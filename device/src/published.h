@@ -13,6 +13,8 @@
 #include <optional>
 #include <utility>
 
+namespace tavrin::device {
+
 template <class T>
 class Published {
   public:
@@ -62,3 +64,5 @@ class Published {
     T value_{};
     bool changed_ = false;
 };
+
+}  // namespace tavrin::device

@@ -1,5 +1,7 @@
 #include "reconnect_wait.h"
 
+namespace tavrin::device {
+
 ReconnectWait::~ReconnectWait() {
     stop();
 }
@@ -28,3 +30,5 @@ void ReconnectWait::run() {
     // Never blocks: the event thread joins this thread when the link comes back.
     events_.postState(channel_, event_, velk::core::variant::Variant());
 }
+
+}  // namespace tavrin::device

@@ -17,6 +17,8 @@
 #include "velk/core/event_queue.h"
 #include "velk/core/thread.h"
 
+namespace tavrin::device {
+
 class ReconnectWait : public velk::core::Thread {
   public:
     // Posts `event` on `channel` of `events` when a wait runs out.
@@ -39,3 +41,5 @@ class ReconnectWait : public velk::core::Thread {
     std::condition_variable wake_;
     bool stopping_ = false;
 };
+
+}  // namespace tavrin::device

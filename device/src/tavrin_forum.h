@@ -177,7 +177,7 @@ class TavrinForum : public plugin::simulation::Device,
     // Read by the observer session on whichever thread announces the robot, and by the
     // map adoption.
     std::atomic<std::int32_t> robotId_{-1};
-    Published<Pose> garagePose_;
+    tavrin::device::Published<Pose> garagePose_;
 
     std::mutex disconnectMutex_;  // guards disconnecting_
     bool disconnecting_ = false;
@@ -186,12 +186,12 @@ class TavrinForum : public plugin::simulation::Device,
     velk::vandrel::map::TaskPtr currentTask_;
     velk::vandrel::map::task::DrivePathPtr pathTask_;
 
-    DebugSwitches debug_;
-    LinkState linkState_;
+    tavrin::device::DebugSwitches debug_;
+    tavrin::device::LinkState linkState_;
     OdometryCorrector odometry_;
     // In this order, so that they go in the reverse one: the link's updater hands maps
     // over and its sessions call the terminal link.
-    AdoptedMap map_;
-    TerminalLink terminal_;
-    ObserverLink observer_;
+    tavrin::device::AdoptedMap map_;
+    tavrin::device::TerminalLink terminal_;
+    tavrin::device::ObserverLink observer_;
 };

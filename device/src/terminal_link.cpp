@@ -3,8 +3,9 @@
 #include "host_inputs.h"
 #include "tavrin/vocabulary/device_variables.h"
 
-namespace vocabulary = tavrin::vocabulary;
-namespace input = tavrin::vocabulary::input;
+namespace tavrin::device {
+
+namespace input = vocabulary::input;
 using velk::core::variant::Variant;
 using velk::navigation::Pose;
 using velk::navigation::PoseList;
@@ -107,3 +108,5 @@ void TerminalLink::dropTerminalsIfAsked() {
     if (parts_.variables.readOutput(vocabulary::output::DisconnectTerminal).toBool())
         parts_.observer.dropTerminals();
 }
+
+}  // namespace tavrin::device

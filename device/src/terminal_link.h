@@ -28,6 +28,8 @@
 #include "velk/navigation/pose_list.h"
 #include "velk/net/tcp/session.h"
 
+namespace tavrin::device {
+
 class TerminalLink {
   public:
     struct Parts {
@@ -85,3 +87,5 @@ class TerminalLink {
     Published<velk::navigation::PoseList> path_;
     CommandPulse commandPulse_;
 };
+
+}  // namespace tavrin::device
