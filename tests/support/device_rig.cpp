@@ -4,6 +4,9 @@
 
 #include "tavrin/host/catalogue.h"
 #include "tavrin/host/plugin_library.h"
+#include "tavrin/vocabulary/device_variables.h"
+
+namespace config = tavrin::vocabulary::config;
 
 DeviceRig::DeviceRig(const Builder& builder)
     : stream_(builder.recordOutput_ ? &recorder_ : nullptr) {
@@ -19,12 +22,12 @@ DeviceRig::DeviceRig(const Builder& builder)
     }
     if (builder.fakeObserver_) {
         observer_.emplace();
-        setConfig("ZezovizorCommandPort", Variant(int(observer_->port())));
+        setConfig(config::ZezovizorCommandPort, Variant(int(observer_->port())));
     }
     if (builder.loopbackPorts_) {
         commandPort_ = freeTcpPort();
-        setConfig("UpdaterServerPort", Variant(0));
-        setConfig("CommandPort", Variant(int(commandPort_)));
+        setConfig(config::UpdaterServerPort, Variant(0));
+        setConfig(config::CommandPort, Variant(int(commandPort_)));
     }
     for (const auto& [name, value] : builder.config_) setConfig(name, value);
     if (builder.debugOutputs_) {
@@ -105,8 +108,7 @@ void DeviceRig::LinkWatch::connected() {
 }
 
 void DeviceRig::LinkWatch::disconnected() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    up_ = false;
+    forget();
 }
 
 void DeviceRig::LinkWatch::forget() {
