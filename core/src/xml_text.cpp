@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "stream_pool.h"
 #include "velk/core/exception.h"
 #include "xml_nesting.h"
 
@@ -15,28 +16,19 @@ namespace velk::core::xml {
 
 namespace {
 
-// One classic-locale stream per thread, reused: building a stream per number costs more
-// than the extraction itself on maps with hundreds of attributes.
-std::istringstream& classicInput(const std::string& text) {
-    thread_local std::istringstream stream = [] {
-        std::istringstream s;
-        s.imbue(std::locale::classic());
-        return s;
-    }();
-    stream.clear();
-    stream.str(text);
-    return stream;
+// Never destroyed: threads may still read and write numbers while statics are destroyed.
+template <class Stream>
+StreamPool<Stream>& streams() {
+    static auto* const pool = new StreamPool<Stream>;
+    return *pool;
 }
 
 template <class Number>
 std::string format(Number value, std::streamsize precision = 6) {
-    thread_local std::ostringstream stream = [] {
-        std::ostringstream s;
-        s.imbue(std::locale::classic());
-        return s;
-    }();
+    const auto lease = streams<std::ostringstream>().lend();
+    std::ostringstream& stream = *lease;
     stream.str(std::string());
-    // Set on every call: the stream is shared by all the thread's numbers.
+    // Set on every use: the stream is shared by all numbers.
     stream.precision(precision);
     stream << value;
     return stream.str();
@@ -44,8 +36,12 @@ std::string format(Number value, std::streamsize precision = 6) {
 
 template <class Number>
 Number extract(const std::string& text) {
+    const auto lease = streams<std::istringstream>().lend();
+    std::istringstream& stream = *lease;
+    stream.clear();
+    stream.str(text);
     Number value = 0;
-    classicInput(text) >> value;
+    stream >> value;
     return value;
 }
 

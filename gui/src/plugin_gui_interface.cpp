@@ -4,10 +4,11 @@
 #include <new>
 
 #include "dialog.h"
+#include "tavrin/vocabulary/plugin_entry.h"
 
 PluginGuiInterface::PluginGuiInterface()
-    : plugin::gui::Interface(
-          plugin::plugin::PluginInfo{"VELK GmbH", "Tavrin Dader", "not specified", -1, -1, -1, -1}) {}
+    : plugin::gui::Interface(plugin::plugin::PluginInfo{"VELK GmbH", "Tavrin Dader",
+                                                        "not specified", -1, -1, -1, -1}) {}
 
 plugin::gui::DeviceWidget* PluginGuiInterface::loadDeviceWidget(
     const std::string& deviceName, const std::string& widgetName,
@@ -22,8 +23,7 @@ plugin::gui::DeviceWidget* PluginGuiInterface::loadDeviceWidget(
     }
 }
 
-extern "C" __attribute__((visibility("default"))) void pluginGuiInterface(
-    plugin::gui::Interface** out) {
+TAVRIN_PLUGIN_ENTRY void pluginGuiInterface(plugin::gui::Interface** out) {
     // Built on the first call, destroyed when the host unloads the plug-in.
     static PluginGuiInterface instance;
     *out = &instance;

@@ -1,11 +1,12 @@
 // tavrin-host: loads the device plug-in (and, on demand, the units plug-in) into the host
 // stand-in and drives them from a script.
 
-#include <pthread.h>
-#include <signal.h>
-#include <unistd.h>
-
 #include <atomic>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -167,22 +168,17 @@ Options parseOptions(int argc, char** argv) {
 // Printed once the run has begun: from then on Ctrl-C is its normal end.
 constexpr const char* kRunning = "runner: the program runs; Ctrl-C ends it";
 
-// A run that cannot begin tells the waiting main thread so.
-constexpr int kBeginFailed = SIGUSR1;
-
 // Connects the device (waiting for the observer), starts a program run and cycles until
-// SIGINT or SIGTERM; ends at once when the run cannot begin.
+// SIGINT or SIGTERM (Ctrl-C, on Windows too); ends at once when the run cannot begin.
 int runUntilInterrupted(DeviceHost& host, UnitHost& units, Console& console,
                         std::chrono::milliseconds cyclePeriod) {
-    // Blocked before the simulation thread starts, so it inherits the mask and the
-    // signals wait here.
-    sigset_t signals;
-    sigemptyset(&signals);
-    for (int signal : {SIGINT, SIGTERM, kBeginFailed}) sigaddset(&signals, signal);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    const pthread_t waiting = pthread_self();
-    std::atomic<bool> begun{false};
+    boost::asio::io_context io;
+    boost::asio::signal_set signals(io, SIGINT, SIGTERM);
     int signal = 0;
+    signals.async_wait([&signal](const boost::system::error_code& error, int number) {
+        if (!error) signal = number;
+    });
+    std::atomic<bool> begun{false};
     {
         SimulationThread simulation(
             host, units, console, cyclePeriod, nullptr,
@@ -191,16 +187,16 @@ int runUntilInterrupted(DeviceHost& host, UnitHost& units, Console& console,
                 if (succeeded) console.line(kRunning);
                 // Not begun because stopped: the main thread knows already.
                 else if (!host.jobs().stopped())
-                    pthread_kill(waiting, kBeginFailed);
+                    boost::asio::post(io, [&signals] { signals.cancel(); });
             },
             SimulationThread::Begin::ConnectThenStart);
-        sigwait(&signals, &signal);
-        if (signal != kBeginFailed)
+        io.run();  // until a signal came or the wait was cancelled
+        if (signal != 0)
             console.line(std::string("stopping: ") +
                          (signal == SIGINT ? "interrupted" : "terminated"));
         simulation.stop();
     }
-    if (signal == kBeginFailed) return tavrin::exit_status::Failed;
+    if (signal == 0) return tavrin::exit_status::Failed;
     return begun ? tavrin::exit_status::Done : tavrin::exit_status::Stopped;
 }
 
@@ -268,7 +264,7 @@ int checkedOutput(int status) {
 
 // Every line is flushed as it is printed, so nothing is lost by ending at once.
 extern "C" void endStopped(int) {
-    _exit(tavrin::exit_status::Stopped);
+    std::_Exit(tavrin::exit_status::Stopped);
 }
 
 }  // namespace
@@ -283,9 +279,8 @@ int main(int argc, char** argv) {
             return checkedOutput(0);
         }
     }
-    // Before any thread starts, so that every thread inherits it; a program run without a
-    // script blocks these signals and waits for them instead.
-    signal(SIGINT, endStopped);
+    // A program run without a script waits for the signal itself instead.
+    std::signal(SIGINT, endStopped);
     // The device's transport diagnostics are not the run's errors: they say where they
     // come from.
     velk::core::Log::singleton().setSink(

@@ -37,11 +37,12 @@ VariableKind parseKind(const std::string& word) {
     throw CommandError("unknown variable kind \"" + word + "\" (config, input, output or state)");
 }
 
-long parseCount(const std::string& word, const char* what) {
+// long long: long has 32 bits on Windows, too few for a week in milliseconds.
+long long parseCount(const std::string& word, const char* what) {
     std::size_t used = 0;
-    long value = -1;
+    long long value = -1;
     try {
-        value = std::stol(word, &used);
+        value = std::stoll(word, &used);
     } catch (const std::exception&) {
     }
     if (word.empty() || used != word.size() || value < 0)
@@ -50,11 +51,11 @@ long parseCount(const std::string& word, const char* what) {
 }
 
 namespace {
-constexpr long kLongestDurationMs = 7L * 24 * 60 * 60 * 1000;
+constexpr long long kLongestDurationMs = 7LL * 24 * 60 * 60 * 1000;
 }  // namespace
 
 std::chrono::milliseconds parseDuration(const std::string& word, const char* what) {
-    const long ms = parseCount(word, what);
+    const long long ms = parseCount(word, what);
     if (ms > kLongestDurationMs)
         throw CommandError(std::string(what) + " " + word + " ms is longer than a week (" +
                            std::to_string(kLongestDurationMs) + " ms)");

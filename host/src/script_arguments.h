@@ -26,7 +26,7 @@ std::string requireWord(std::string& rest, const char* what);
 void requireEnd(const std::string& rest);
 
 VariableKind parseKind(const std::string& word);
-long parseCount(const std::string& word, const char* what);
+long long parseCount(const std::string& word, const char* what);
 // Durations stay far inside the clock's range, so deadlines computed from them cannot
 // overflow.
 std::chrono::milliseconds parseDuration(const std::string& word, const char* what);

@@ -177,9 +177,10 @@ ScriptRunner::Outcome ScriptRunner::exec(std::string& arguments) {
 }
 
 ScriptRunner::Outcome ScriptRunner::cycles(std::string& arguments) {
-    const long count = arguments.empty() ? 1 : parseCount(requireWord(arguments, "count"), "count");
+    const long long count =
+        arguments.empty() ? 1 : parseCount(requireWord(arguments, "count"), "count");
     requireEnd(arguments);
-    for (long i = 0; i < count; ++i) cycle();
+    for (long long i = 0; i < count; ++i) cycle();
     return ok();
 }
 

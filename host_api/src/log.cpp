@@ -2,12 +2,18 @@
 
 #include <iostream>
 #include <mutex>
+#include <thread>
+#include <unordered_map>
 
 namespace velk::core {
 
 struct Log::State {
     std::mutex mutex;
     Sink sink = [](const std::string& line) { std::cerr << line << std::endl; };
+    // Each thread's unfinished line, kept only while it has one. Here and not in
+    // thread-local storage: a string there corrupts the heap at thread exit with the
+    // Windows compiler.
+    std::unordered_map<std::thread::id, std::string> pending;
 };
 
 Log::Log() : state_(new State) {}
@@ -40,20 +46,18 @@ Log& Log::operator<<(const std::string& text) {
 }
 
 void Log::append(const char* text, std::size_t size) {
-    thread_local std::string pending;
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    const std::thread::id thread = std::this_thread::get_id();
+    std::string& pending = state_->pending[thread];
     for (std::size_t i = 0; i < size; ++i) {
-        if (text[i] == '\n') {
-            emit(pending);
-            pending.clear();
-        } else {
+        if (text[i] != '\n') {
             pending += text[i];
+        } else {
+            if (state_->sink) state_->sink(pending);
+            pending.clear();
         }
     }
-}
-
-void Log::emit(const std::string& line) {
-    std::lock_guard<std::mutex> lock(state_->mutex);
-    if (state_->sink) state_->sink(line);
+    if (pending.empty()) state_->pending.erase(thread);
 }
 
 }  // namespace velk::core

@@ -1,9 +1,37 @@
 # Fails, naming them, when the plug-in LIBRARY leaves undefined a host symbol that no line
 # of ALLOWED permits. Usage: cmake -DLIBRARY=<module> -DALLOWED=<file> -P <this file>
-execute_process(COMMAND nm -DC --undefined-only ${LIBRARY}
-    OUTPUT_VARIABLE symbols RESULT_VARIABLE status ERROR_VARIABLE errors)
-if(NOT status EQUAL 0)
-    message(FATAL_ERROR "nm could not read ${LIBRARY}: ${errors}")
+# For a DLL also -DENTRY=<entry function> -DOBJDUMP=<objdump> -DCXXFILT=<c++filt>.
+# Of a Windows DLL (OBJDUMP and CXXFILT name the cross tools): what it imports from the
+# host's DLLs, one demangled name per line; and it must export its entry and nothing else.
+if(LIBRARY MATCHES "\\.dll$")
+    execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY}
+        OUTPUT_VARIABLE table RESULT_VARIABLE status ERROR_VARIABLE errors)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "${OBJDUMP} could not read ${LIBRARY}: ${errors}")
+    endif()
+    string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table\n([^\n]+\n)*" exports "${table}")
+    string(REGEX MATCHALL "\\[ *[0-9]+\\] [A-Za-z_][A-Za-z0-9_]*" exported "${exports}")
+    list(TRANSFORM exported REPLACE "^.* " "")
+    if(NOT exported STREQUAL ENTRY)
+        message(FATAL_ERROR "${LIBRARY} must export ${ENTRY} alone, but exports: ${exported}")
+    endif()
+    set(imported "")
+    string(REGEX MATCHALL "DLL Name: (hostsim|velk_core|hostgui|velk_qt)\\.dll\n[^\n]*\n([\t ]+[0-9a-f]+[\t ]+[0-9]+[\t ]+[^\n]+\n)*"
+        sections "${table}")
+    foreach(section IN LISTS sections)
+        string(REGEX MATCHALL "[0-9]+  _Z[^\n]+" names "${section}")
+        foreach(name IN LISTS names)
+            string(REGEX REPLACE "^[0-9]+  " "" name "${name}")
+            list(APPEND imported ${name})
+        endforeach()
+    endforeach()
+    execute_process(COMMAND ${CXXFILT} ${imported} OUTPUT_VARIABLE symbols)
+else()
+    execute_process(COMMAND nm -DC --undefined-only ${LIBRARY}
+        OUTPUT_VARIABLE symbols RESULT_VARIABLE status ERROR_VARIABLE errors)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "nm could not read ${LIBRARY}: ${errors}")
+    endif()
 endif()
 file(STRINGS ${ALLOWED} patterns REGEX "^[^#]")
 

@@ -7,13 +7,12 @@
 //
 // Nothing here is ever constructed: the objects behind these pointers are the plug-ins'.
 
-#include <dlfcn.h>
-
 #include <stdexcept>
 #include <string>
 
 #include "plugin/simulation/device_delegate.h"
 #include "plugin/simulation/unit_delegate.h"
+#include "tavrin/host/shared_library.h"
 #include "velk/core/variant.h"
 
 namespace mirror {
@@ -80,25 +79,18 @@ class SimulationInterface : public PluginInterface {
 template <class Interface>
 class LoadedPlugin {
   public:
-    LoadedPlugin(const std::string& path, const char* entryName)
-        : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-        if (!handle_) throw std::runtime_error(dlerror());
-        using Entry = void (*)(Interface**);
-        const auto entry = reinterpret_cast<Entry>(dlsym(handle_, entryName));
-        if (!entry) {
-            dlclose(handle_);
-            throw std::runtime_error(std::string("no entry ") + entryName + " in " + path);
-        }
+    LoadedPlugin(const std::string& path, const char* entryName) : library_(path) {
+        const auto entry = library_.function<void(Interface**)>(entryName);
+        if (!entry) throw std::runtime_error(std::string("no entry ") + entryName + " in " + path);
         entry(&interface_);
     }
-    ~LoadedPlugin() { dlclose(handle_); }
     LoadedPlugin(const LoadedPlugin&) = delete;
     LoadedPlugin& operator=(const LoadedPlugin&) = delete;
 
     Interface& interface() const { return *interface_; }
 
   private:
-    void* handle_;
+    tavrin::host::SharedLibrary library_;
     Interface* interface_ = nullptr;
 };
 

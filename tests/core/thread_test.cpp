@@ -113,6 +113,7 @@ TEST(Thread, StartDuringAStopWaitsForTheOldWorkerThenLaunchesANewOne) {
 }
 
 TEST(Thread, AStartThatCannotLaunchLeavesTheThreadIdleAndStartable) {
+    if (const char* why = FailingThreadLaunch::unavailable()) GTEST_SKIP() << why;
     LoopingWorker worker;
     {
         const FailingThreadLaunch failing;

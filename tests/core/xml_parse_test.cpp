@@ -8,15 +8,12 @@
 // (AddressSanitizer cannot see the stray read: it happens inside the uninstrumented library.)
 
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 #include <tinyxml.h>
-#include <unistd.h>
 
-#include <cstring>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "support/guarded_pages.h"
 #include "velk/core/xml_text.h"
 
 namespace velk::core::xml {
@@ -55,34 +52,6 @@ TEST(XmlParse, ReadsTextInTheEncodingTheDocumentDeclares) {
         EXPECT_EQ(*value, c.value);
     }
 }
-
-// `text` copied so that its last byte is the last readable byte of a page.
-class TextBeforeUnreadablePage {
-  public:
-    explicit TextBeforeUnreadablePage(const std::string& text)
-        : pageSize_(static_cast<std::size_t>(sysconf(_SC_PAGESIZE))) {
-        void* pages = mmap(nullptr, 2 * pageSize_, PROT_READ | PROT_WRITE,
-                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (pages == MAP_FAILED) throw std::runtime_error("mmap failed");
-        pages_ = static_cast<char*>(pages);
-        if (mprotect(pages_ + pageSize_, pageSize_, PROT_NONE) != 0) {
-            munmap(pages_, 2 * pageSize_);
-            throw std::runtime_error("mprotect failed");
-        }
-        text_ = pages_ + pageSize_ - text.size();
-        std::memcpy(text_, text.data(), text.size());
-    }
-    ~TextBeforeUnreadablePage() { munmap(pages_, 2 * pageSize_); }
-    TextBeforeUnreadablePage(const TextBeforeUnreadablePage&) = delete;
-    TextBeforeUnreadablePage& operator=(const TextBeforeUnreadablePage&) = delete;
-
-    const char* data() const { return text_; }
-
-  private:
-    std::size_t pageSize_;
-    char* pages_ = nullptr;
-    char* text_ = nullptr;
-};
 
 // The smallest element known to make TinyXML read past its end, once it reads UTF-8.
 const std::string kTruncatedCharacter = "<Cm id=\"m\xEF";

@@ -1,10 +1,13 @@
 // The device plug-in as the host loads it: entry, interface description and device loader.
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <type_traits>
 
 #include "plugin/simulation/interface.h"
 #include "support/tavrin_dader_info.h"
+#include "tavrin/host/shared_library.h"
 
 using plugin::simulation::Interface;
 
@@ -19,14 +22,14 @@ class NullListener : public plugin::simulation::HostListener {
 class DevicePlugin : public ::testing::Test {
   protected:
     void SetUp() override {
-        handle_ = dlopen(TAVRIN_DEVICE_PLUGIN, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_TRUE(handle_) << dlerror();
-        entry_ = reinterpret_cast<plugin::simulation::EntryFunction>(
-            dlsym(handle_, "pluginSimulationInterface"));
+        try {
+            library_ = std::make_unique<tavrin::host::SharedLibrary>(TAVRIN_DEVICE_PLUGIN);
+        } catch (const tavrin::host::LibraryError& e) {
+            FAIL() << e.what();
+        }
+        entry_ = library_->function<std::remove_pointer_t<plugin::simulation::EntryFunction>>(
+            "pluginSimulationInterface");
         ASSERT_TRUE(entry_);
-    }
-    void TearDown() override {
-        if (handle_) dlclose(handle_);
     }
     Interface& plugin() {
         Interface* interface = nullptr;
@@ -34,7 +37,7 @@ class DevicePlugin : public ::testing::Test {
         return *interface;
     }
 
-    void* handle_ = nullptr;
+    std::unique_ptr<tavrin::host::SharedLibrary> library_;
     plugin::simulation::EntryFunction entry_ = nullptr;
     NullListener listener_;
     plugin::simulation::DeviceDelegate delegate_{listener_};

@@ -5,13 +5,13 @@
 // access point) for 20 s ends neither link, and the terminal keeps its robot.
 
 #include <gmock/gmock.h>
-#include <poll.h>
 
 #include <boost/asio/ip/tcp.hpp>
 #include <chrono>
 #include <memory>
 #include <optional>
 
+#include "support/bounded_io.h"
 #include "support/device_peers.h"
 #include "support/device_rig.h"
 #include "support/wait_for.h"
@@ -60,9 +60,9 @@ class PeersInANamespace : public ::testing::Test {
         device.setConfig("ZezovizorCommandPort", Variant(int(observer_->local_endpoint().port())));
         device.setConfig("ZezovizorIP", Variant(network_->peerAddress()));
         device.host().connect();
-        pollfd descriptor{observer_->native_handle(), POLLIN, 0};
-        ASSERT_EQ(::poll(&descriptor, 1, 5000), 1) << "the device did not link";
-        link_.emplace(observer_->accept());
+        auto accepted = bounded_io::accept(*observer_, 5s);
+        ASSERT_TRUE(accepted) << "the device did not link";
+        link_.emplace(std::move(*accepted));
         ASSERT_TRUE(device.output().waitForLines("event: connected"));
         const auto linkUp = nextAnnouncement(*link_);
         ASSERT_TRUE(linkUp);

@@ -53,8 +53,8 @@ template <class Field>
 Field* formField(QWidget& page, const QString& label) {
     for (const QFormLayout* form : page.findChildren<QFormLayout*>()) {
         for (int row = 0; row < form->rowCount(); ++row) {
-            const QLayoutItem* labelItem = form->itemAt(row, QFormLayout::LabelRole);
-            const QLayoutItem* fieldItem = form->itemAt(row, QFormLayout::FieldRole);
+            QLayoutItem* labelItem = form->itemAt(row, QFormLayout::LabelRole);
+            QLayoutItem* fieldItem = form->itemAt(row, QFormLayout::FieldRole);
             const auto* text = labelItem ? qobject_cast<QLabel*>(labelItem->widget()) : nullptr;
             if (text && fieldItem && text->text() == label)
                 return qobject_cast<Field*>(fieldItem->widget());

@@ -27,7 +27,7 @@ class NavigationPage : public DialogTest {
     }
     QDoubleSpinBox& field(const char* label, Field which) {
         const auto fields =
-            poseInput(label).findChildren<QDoubleSpinBox*>(Qt::FindDirectChildrenOnly);
+            poseInput(label).findChildren<QDoubleSpinBox*>(QString(), Qt::FindDirectChildrenOnly);
         if (fields.size() != 3) throw std::logic_error("a pose input has three fields");
         return *fields.at(which);
     }

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "support/system_files.h"
+
 using tavrin::host::InputError;
 using tavrin::host::readConfigFile;
 
@@ -74,6 +76,7 @@ struct UnreadableConfig {
 class ConfigFileUnreadable : public ::testing::TestWithParam<UnreadableConfig> {};
 
 TEST_P(ConfigFileUnreadable, IsAnErrorNamingTheFile) {
+    if (const char* why = missingSystemFile(GetParam().path)) GTEST_SKIP() << why;
     EXPECT_EQ(errorOf(GetParam().path), GetParam().error);
 }
 

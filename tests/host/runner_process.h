@@ -1,8 +1,11 @@
 #pragma once
 // Runs tavrin-host as a child process with its standard streams on pipes, so tests can
 // drive it line by line as another program would. Every read waits at most a bounded time.
+// How a child is started, fed, read and ended is the system's (runner_child.h, with a
+// source file per system); the line handling here is the same everywhere.
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,8 +20,10 @@ class RunnerProcess {
     RunnerProcess& operator=(const RunnerProcess&) = delete;
 
     void send(const std::string& line);
-    // Sends the runner a signal, as Ctrl-C (SIGINT) would.
-    void sendSignal(int number);
+    // Interrupts the runner as Ctrl-C in its terminal would.
+    void interrupt();
+    // Why this system cannot interrupt the runner so from a test, or null when it can.
+    static const char* interruptUnavailable();
     // The next line of standard output, or nothing when none came within `timeout`.
     std::optional<std::string> readLine(
         std::chrono::milliseconds timeout = std::chrono::seconds(10));
@@ -28,14 +33,10 @@ class RunnerProcess {
     const std::vector<std::string>& remainingLines() const { return remaining_; }
     const std::string& errorText() const { return stderr_; }
 
-  private:
-    bool fill(int fd, std::string& buffer, std::chrono::steady_clock::time_point deadline);
-    bool exitsBy(std::chrono::steady_clock::time_point deadline) const;
+    class Child;  // the running program and the test's ends of its pipes
 
-    int pid_ = -1;
-    int stdin_ = -1;
-    int stdout_ = -1;
-    int stderrFd_ = -1;
+  private:
+    std::unique_ptr<Child> child_;
     std::string stdoutBuffer_;
     std::string stderr_;
     std::vector<std::string> remaining_;

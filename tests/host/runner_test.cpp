@@ -2,17 +2,19 @@
 // through a pipe.
 
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <algorithm>
 #include <boost/asio/ip/udp.hpp>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "runner_process.h"
 #include "support/fake_peers.h"
+#include "support/system_files.h"
+#include "tavrin/host/shared_library.h"
 #include "tavrin/host/script_commands.h"
 #include "tavrin/program_info.h"
 
@@ -20,6 +22,12 @@ namespace {
 
 const std::string kRunner = TAVRIN_HOST_EXE;
 const std::string kExamples = TAVRIN_EXAMPLES_DIR;
+
+// The file of plug-in `name` in `folder`, as the runner names it: the system's separator
+// and module suffix.
+std::string pluginFile(const std::string& folder, const std::string& name) {
+    return (std::filesystem::path(folder) / (name + tavrin::host::sharedLibrarySuffix())).string();
+}
 
 std::vector<std::string> linesOf(const std::string& path) {
     std::ifstream file(path);
@@ -292,8 +300,10 @@ TEST(RunnerUnits, LoadThePluginOnlyForTheFirstUnit) {
     EXPECT_EQ(result.status, 1);
     ASSERT_EQ(result.lines.size(), 2u);
     EXPECT_EQ(result.lines[0], "ok");
-    EXPECT_EQ(result.lines[1].rfind(std::string("error: cannot load plug-in ") +
-                                        TAVRIN_NO_UNITS_DIR + "/unit_tavrinforum_simulation.so: ",
+    EXPECT_EQ(result.lines[1].rfind("error: cannot load plug-in " +
+                                        pluginFile(TAVRIN_NO_UNITS_DIR,
+                                                   "unit_tavrinforum_simulation") +
+                                        ": ",
                                     0),
               0u)
         << result.lines[1];
@@ -318,8 +328,10 @@ TEST(Runner, ReportsAMissingPluginFolderNamingTheLibrary) {
         {kRunner, "--plugins", "/nonexistent", "--script", kExamples + "/variables.tavrin"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(
-        result.errorText.rfind(
-            "tavrin-host: cannot load plug-in /nonexistent/device_tavrinforum_simulation.so: ", 0),
+        result.errorText.rfind("tavrin-host: cannot load plug-in " +
+                                   pluginFile("/nonexistent", "device_tavrinforum_simulation") +
+                                   ": ",
+                               0),
         0u)
         << result.errorText;
 }
@@ -328,9 +340,10 @@ TEST(Runner, ReportsALibraryWithoutTheEntry) {
     const RunResult result = runRunner(
         {kRunner, "--plugins", TAVRIN_NO_ENTRY_DIR, "--script", kExamples + "/variables.tavrin"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.errorText, std::string("tavrin-host: plug-in ") + TAVRIN_NO_ENTRY_DIR +
-                                    "/device_tavrinforum_simulation.so does not export "
-                                    "pluginSimulationInterface\n");
+    EXPECT_EQ(result.errorText, "tavrin-host: plug-in " +
+                                    pluginFile(TAVRIN_NO_ENTRY_DIR,
+                                               "device_tavrinforum_simulation") +
+                                    " does not export pluginSimulationInterface\n");
 }
 
 // Values the device wrote, and an exception its loader threw, hold code of the plug-in:
@@ -347,8 +360,10 @@ TEST(Runner, ReportsALoaderThatThrows) {
     const RunResult result = runRunner(
         {kRunner, "--plugins", TAVRIN_REFUSING_DIR, "--script", kExamples + "/variables.tavrin"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.errorText, std::string("tavrin-host: plug-in ") + TAVRIN_REFUSING_DIR +
-                                    "/device_tavrinforum_simulation.so failed to create the "
+    EXPECT_EQ(result.errorText, "tavrin-host: plug-in " +
+                                    pluginFile(TAVRIN_REFUSING_DIR,
+                                               "device_tavrinforum_simulation") +
+                                    " failed to create the "
                                     "device \"VELK GmbH Tavrin Dader\": the test device "
                                     "refuses to load\n");
 }
@@ -497,6 +512,7 @@ struct UnreadableInput {
 class RunnerInput : public ::testing::TestWithParam<UnreadableInput> {};
 
 TEST_P(RunnerInput, IsReportedAndFailsTheRun) {
+    if (const char* why = missingSystemFile(GetParam().path)) GTEST_SKIP() << why;
     std::vector<std::string> args{kRunner, GetParam().option, GetParam().path};
     if (std::string(GetParam().option) == "--config")
         args.insert(args.end(), {"--script", kExamples + "/variables.tavrin"});
@@ -528,6 +544,7 @@ class RunnerOutput : public ::testing::TestWithParam<std::vector<std::string>> {
 TEST_P(RunnerOutput, ThatCannotBeWrittenFailsTheRun) {
     std::vector<std::string> args{kRunner};
     args.insert(args.end(), GetParam().begin(), GetParam().end());
+    if (const char* why = missingSystemFile("/dev/full")) GTEST_SKIP() << why;
     const RunResult result = runRunner(args, "/dev/full");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.errorText, "tavrin-host: cannot write standard output\n");
@@ -671,6 +688,7 @@ long count(const std::vector<std::string>& lines, const std::string& prefix) {
 // A runner started before its observer keeps trying, says so once, and runs as soon as
 // the observer answers. Ctrl-C then ends the run as it normally ends.
 TEST(RunnerStartOrder, AProgramRunStartedBeforeItsObserverConnectsOnceItAnswers) {
+    if (const char* why = RunnerProcess::interruptUnavailable()) GTEST_SKIP() << why;
     using Clock = std::chrono::steady_clock;
     FakeObserver observer;
     const std::uint16_t port = observer.port();
@@ -707,7 +725,7 @@ TEST(RunnerStartOrder, AProgramRunStartedBeforeItsObserverConnectsOnceItAnswers)
 
     ASSERT_TRUE(linesUntil(runner, "runner: the program runs; Ctrl-C ends it",
                            Clock::now() + std::chrono::seconds(5)));
-    runner.sendSignal(SIGINT);
+    runner.interrupt();
     EXPECT_EQ(runner.finish(), tavrin::exit_status::Done);
     // What the transport reported on the way is marked as the host log, not as errors.
     std::istringstream errors(runner.errorText());
@@ -716,6 +734,7 @@ TEST(RunnerStartOrder, AProgramRunStartedBeforeItsObserverConnectsOnceItAnswers)
 }
 
 TEST(RunnerStartOrder, CtrlCBeforeTheObserverAnsweredStopsARunThatNeverBegan) {
+    if (const char* why = RunnerProcess::interruptUnavailable()) GTEST_SKIP() << why;
     FakeObserver observer;
     const std::uint16_t port = observer.port();
     observer.stopListening();
@@ -725,14 +744,14 @@ TEST(RunnerStartOrder, CtrlCBeforeTheObserverAnsweredStopsARunThatNeverBegan) {
                            "runner: the observer at 127.0.0.1:" + std::to_string(port) +
                                " does not answer; trying again every 2 s",
                            std::chrono::steady_clock::now() + std::chrono::seconds(5)));
-    runner.sendSignal(SIGINT);
+    runner.interrupt();
     EXPECT_EQ(runner.finish(), tavrin::exit_status::Stopped);
 }
 
 // The device names the server it could not open; the runner adds the setting to change.
 struct BusyPort {
     const char* setting;
-    const char* deviceMessage;
+    const char* failedStep;  // the system's text for "address in use" follows it
 };
 
 class PortInUse : public ::testing::TestWithParam<BusyPort> {};
@@ -756,13 +775,15 @@ TEST_P(PortInUse, IsNamedBySettingAndNumber) {
     EXPECT_EQ(result.lines[result.lines.size() - 2],
               std::string("runner: the device could not open ") + GetParam().setting + " " +
                   std::to_string(busy) + "; choose another port for it");
+    const std::string inUse =
+        boost::system::error_code(boost::asio::error::address_in_use).message();
     EXPECT_EQ(result.lines.back(),
-              std::string("error: connect failed: ") + GetParam().deviceMessage);
+              std::string("error: connect failed: ") + GetParam().failedStep + inUse);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Servers, PortInUse,
     ::testing::Values(
-        BusyPort{"UpdaterServerPort", "Could not open udp server: bind: Address already in use"},
-        BusyPort{"CommandPort", "Could not open tcp server: bind: Address already in use"}),
+        BusyPort{"UpdaterServerPort", "Could not open udp server: bind: "},
+        BusyPort{"CommandPort", "Could not open tcp server: bind: "}),
     [](const auto& info) { return std::string(info.param.setting); });

@@ -36,6 +36,13 @@ for library in libqt6widgets6 libboost-thread libtinyxml libstdc++6; do
     grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 
+step "lintian"
+# Debian's own check of the package: no error and no warning. The tags the package
+# overrides, each with its reason, are in cmake/package/lintian-overrides.
+command -v lintian >/dev/null || fail "lintian is missing (scripts/install-deps installs it)"
+lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
+    { cat "$work/lintian.log"; fail "lintian reports an error or a warning"; }
+
 step "unpack"
 root=$work/root
 dpkg -x "$deb" "$root"
@@ -49,9 +56,21 @@ for file in bin/tavrin-host bin/tavrin-observer bin/tavrin-terminal bin/tavrin-d
     share/tavrin/observer/scenarios/one_robot.xml \
     share/tavrin/observer/scenarios/three_robots.xml \
     share/doc/tavrin/README.md share/doc/tavrin/docs/configuration.md \
+    share/doc/tavrin/copyright share/doc/tavrin/changelog.gz \
     share/doc/tavrin/observer/README.md share/doc/tavrin/terminal/README.md; do
     [ -e "$usr/$file" ] || fail "the package lacks /usr/$file"
 done
+# Each manual page is made from its program's --version, so it names the package's
+# version; a new version needs its entry in the changelog.
+version=$(dpkg-deb --field "$deb" Version)
+for program in tavrin-host tavrin-observer tavrin-terminal tavrin-demo tavrin-soak; do
+    page=$usr/share/man/man1/$program.1.gz
+    [ -f "$page" ] || fail "the package lacks the manual page of $program"
+    zgrep -q "^\.TH .*\"$program $version\"" "$page" ||
+        fail "the manual page of $program is not that of version $version"
+done
+history=$(zcat "$usr/share/doc/tavrin/changelog.gz" | dpkg-parsechangelog -l - -S Version)
+[ "$history" = "$version" ] || fail "the changelog's latest entry is $history, not $version"
 development=$(find "$root" -name '*.a' -o -name '*.h' -o -name '*.cmake')
 [ -z "$development" ] || fail "the package holds files for building: $development"
 

@@ -3,8 +3,6 @@
 // it is given (whole messages, parts of one, garbage) to a port of ours, and receives what
 // our senders send to its own port, each within a bounded wait.
 
-#include <poll.h>
-
 #include <algorithm>
 #include <boost/asio/ip/udp.hpp>
 #include <chrono>
@@ -12,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "support/bounded_io.h"
 
 class DatagramPeer {
   public:
@@ -30,11 +30,10 @@ class DatagramPeer {
     // The next datagram, or nothing within `timeout`.
     std::optional<std::string> receive(
         std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
-        pollfd descriptor{socket_.native_handle(), POLLIN, 0};
-        if (::poll(&descriptor, 1, static_cast<int>(timeout.count())) <= 0) return std::nullopt;
         std::vector<char> buffer(65536);
-        const auto count = socket_.receive(boost::asio::buffer(buffer));
-        return std::string(buffer.data(), count);
+        const auto count = bounded_io::receive(socket_, boost::asio::buffer(buffer), timeout);
+        if (!count) return std::nullopt;
+        return std::string(buffer.data(), *count);
     }
     // True when no datagram arrives within `timeout`.
     bool quietFor(std::chrono::milliseconds timeout) { return !receive(timeout); }

@@ -3,28 +3,23 @@
 // the default stack size is set far beyond the address space, so pthread_create (and
 // so boost::thread) fails with EAGAIN as under a lowered address-space limit. Threads
 // that already run are not touched. Use it only while no other thread starts threads.
+//
+// It changes glibc's default thread attributes; where there are none to change, tests
+// that need it skip with unavailable()'s reason.
 
-#include <pthread.h>
-
-#include <cstddef>
+#include <memory>
 
 class FailingThreadLaunch {
   public:
-    FailingThreadLaunch() {
-        pthread_getattr_default_np(&saved_);
-        pthread_attr_t huge;
-        pthread_attr_init(&huge);
-        pthread_attr_setstacksize(&huge, std::size_t(1) << 47);
-        pthread_setattr_default_np(&huge);
-        pthread_attr_destroy(&huge);
-    }
-    ~FailingThreadLaunch() {
-        pthread_setattr_default_np(&saved_);
-        pthread_attr_destroy(&saved_);
-    }
+    // Why this system cannot make thread launches fail so, or null when it can.
+    static const char* unavailable();
+
+    FailingThreadLaunch();
+    ~FailingThreadLaunch();
     FailingThreadLaunch(const FailingThreadLaunch&) = delete;
     FailingThreadLaunch& operator=(const FailingThreadLaunch&) = delete;
 
   private:
-    pthread_attr_t saved_;
+    struct Saved;
+    std::unique_ptr<Saved> saved_;
 };

@@ -4,8 +4,6 @@
 // server our client connects to. Either end can be told to send garbage, trickle a
 // message in slices, drop the connection gracefully or reset it.
 
-#include <poll.h>
-
 #include <algorithm>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read.hpp>
@@ -16,6 +14,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+
+#include "support/bounded_io.h"
 
 // A port nothing listens on right now, handed out by the system.
 inline std::uint16_t freeTcpPort() {
@@ -67,12 +67,13 @@ class PeerSocket {
                         std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
         std::string received;
         const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (received.find(until) == std::string::npos && readable(deadline)) {
+        while (received.find(until) == std::string::npos) {
             char chunk[4096];
             boost::system::error_code error;
-            const auto count = socket_.read_some(boost::asio::buffer(chunk), error);
+            const auto count = readSome(boost::asio::buffer(chunk), deadline, error);
+            if (!count) break;
+            received.append(chunk, *count);
             if (error) break;
-            received.append(chunk, count);
         }
         return received;
     }
@@ -82,34 +83,35 @@ class PeerSocket {
         std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
         std::string received;
         const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (readable(deadline)) {
+        for (;;) {
             char chunk[65536];
             boost::system::error_code error;
-            const auto count = socket_.read_some(boost::asio::buffer(chunk), error);
+            const auto count = readSome(boost::asio::buffer(chunk), deadline, error);
+            if (!count) return std::nullopt;
+            received.append(chunk, *count);
             if (error == boost::asio::error::eof) return received;
             if (error) return std::nullopt;
-            received.append(chunk, count);
         }
-        return std::nullopt;
     }
     // True when the other end closed the connection within `timeout`.
     bool closedByPeer(std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (readable(deadline)) {
+        for (;;) {
             char chunk[4096];
             boost::system::error_code error;
-            socket_.read_some(boost::asio::buffer(chunk), error);
+            if (!readSome(boost::asio::buffer(chunk), deadline, error)) return false;
             if (error) return true;
         }
-        return false;
     }
 
   private:
-    bool readable(std::chrono::steady_clock::time_point deadline) {
+    // What one read gives before `deadline`; nothing when nothing came by then.
+    std::optional<std::size_t> readSome(boost::asio::mutable_buffer buffer,
+                                        std::chrono::steady_clock::time_point deadline,
+                                        boost::system::error_code& error) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        pollfd descriptor{socket_.native_handle(), POLLIN, 0};
-        return ::poll(&descriptor, 1, static_cast<int>(std::max<long>(left.count(), 0))) > 0;
+        return bounded_io::readSome(socket_, buffer, left, error);
     }
 
     std::shared_ptr<boost::asio::io_context> io_;  // owned by a terminal's socket only
@@ -126,9 +128,9 @@ class FakeObserver {
 
     // The next connection of our client, or nothing within `timeout`.
     std::optional<PeerSocket> accept(std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
-        pollfd descriptor{acceptor_->native_handle(), POLLIN, 0};
-        if (::poll(&descriptor, 1, static_cast<int>(timeout.count())) <= 0) return std::nullopt;
-        return PeerSocket(acceptor_->accept());
+        auto accepted = bounded_io::accept(*acceptor_, timeout);
+        if (!accepted) return std::nullopt;
+        return PeerSocket(std::move(*accepted));
     }
     // Stops listening, as when the service goes down; listen() brings it back.
     void stopListening() { acceptor_.reset(); }

@@ -1,28 +1,9 @@
 #pragma once
-// What a process holds that a leak would grow: open file descriptors and threads.
+// What a process holds that a leak would grow: open descriptors (handles on Windows) and
+// threads. Each system counts them its own way (platform/process_resources_*.cpp); tests
+// compare counts taken before and after, never the numbers themselves.
 
 #include <cstddef>
-#include <filesystem>
-#include <thread>
 
-inline std::size_t entriesOf(const char* directory) {
-    std::size_t count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-        (void)entry;
-        ++count;
-    }
-    return count;
-}
-inline std::size_t openDescriptors() {
-    return entriesOf("/proc/self/fd");
-}
-// ThreadSanitizer starts a helper thread of its own at the process's first thread
-// creation; one throwaway thread first keeps that out of the count.
-inline std::size_t runningThreads() {
-    static const bool runtimeThreadsStarted = [] {
-        std::thread([] {}).join();
-        return true;
-    }();
-    (void)runtimeThreadsStarted;
-    return entriesOf("/proc/self/task");
-}
+std::size_t openDescriptors();
+std::size_t runningThreads();

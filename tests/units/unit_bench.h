@@ -6,17 +6,18 @@
 // Destruction order matters: values a unit made carry code of the plug-in, so a bench
 // drops its units and every variable store before it closes the plug-in.
 
-#include <dlfcn.h>
 
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "plugin/simulation/interface.h"
 #include "tavrin/host/catalogue.h"
+#include "tavrin/host/shared_library.h"
 #include "velk/navigation/pose_list.h"
 
 namespace units_test {
@@ -76,17 +77,16 @@ inline const UnitVariables& variablesOf(const std::string& shortName) {
 // The built plug-in module, open for the life of this object.
 class UnitsPlugin {
   public:
-    UnitsPlugin() : handle_(dlopen(TAVRIN_UNITS_PLUGIN, RTLD_NOW | RTLD_LOCAL)) {
-        if (!handle_) {
-            error_ = dlerror();
+    UnitsPlugin() {
+        try {
+            library_ = std::make_unique<tavrin::host::SharedLibrary>(TAVRIN_UNITS_PLUGIN);
+        } catch (const tavrin::host::LibraryError& e) {
+            error_ = e.what();
             return;
         }
-        entry_ = reinterpret_cast<plugin::simulation::EntryFunction>(
-            dlsym(handle_, plugin::simulation::EntrySymbol));
+        entry_ = library_->function<std::remove_pointer_t<plugin::simulation::EntryFunction>>(
+            plugin::simulation::EntrySymbol);
         if (!entry_) error_ = "no entry pluginSimulationInterface";
-    }
-    ~UnitsPlugin() {
-        if (handle_) dlclose(handle_);
     }
     UnitsPlugin(const UnitsPlugin&) = delete;
     UnitsPlugin& operator=(const UnitsPlugin&) = delete;
@@ -103,7 +103,7 @@ class UnitsPlugin {
     }
 
   private:
-    void* handle_;
+    std::unique_ptr<tavrin::host::SharedLibrary> library_;
     plugin::simulation::EntryFunction entry_ = nullptr;
     std::string error_;
 };

@@ -186,10 +186,14 @@ bool DemoRun::runPhases(const std::string& recording) {
     say(alone ? "starting the host runner with the device, the units and the sample program"
               : "starting " + std::to_string(options_.robots) +
                     " host runners, each with a device, the units and the sample program");
+    const std::vector<std::string> runner =
+        options_.runner.empty()
+            ? std::vector<std::string>{(fs::path(options_.programs) / "tavrin-host").string()}
+            : options_.runner;
     std::vector<std::string> runnerOptions{"--program", "demo"};
     if (options_.gui) runnerOptions.insert(runnerOptions.end(), {"--gui", "--debug-views"});
     for (const auto& crew : crews_)
-        crew->startRunner(options_.programs, runnerOptions, board_, options_.outputFolder);
+        crew->startRunner(runner, runnerOptions, board_, options_.outputFolder);
     // Not the link alone: a terminal that acquires before the program run has started
     // loses its command to the run's start, and the robot would wait in its garage.
     if (!awaitEveryRunner("linking the devices", "runner: the program runs")) return false;

@@ -30,6 +30,9 @@ namespace tavrin::demo {
 struct DemoOptions {
     // Where tavrin-host, tavrin-observer and tavrin-terminal are.
     std::string programs;
+    // The command that starts the runner, if not tavrin-host in `programs`: a program and
+    // its leading arguments, e.g. wine64 and the Windows build's tavrin-host.exe.
+    std::vector<std::string> runner;
     std::string scenario;
     // What the scenario holds, read before anything starts.
     DemoWorld world;

@@ -4,6 +4,8 @@
 // and release it.
 
 #include <algorithm>
+#include <iterator>
+#include <sstream>
 
 #include "demo_run.h"
 #include "demo_world.h"
@@ -33,6 +35,9 @@ Options:
                      three-robot one for more than one robot)
   --programs DIR     where tavrin-host, tavrin-observer and tavrin-terminal are
                      (default: beside tavrin-demo)
+  --runner COMMAND   start the runner with COMMAND, words split at blanks, instead of
+                     tavrin-host from --programs; e.g. the Windows build under Wine:
+                     --runner "wine64 build-windows/bin/tavrin-host.exe"
   --square SIDE      the side of the square path, in workspace units (default: the
                      largest that fits, at most 800); a square that would leave the
                      workspace, run through the turned part or meet a neighbour's is refused
@@ -102,6 +107,10 @@ tavrin::demo::DemoOptions parse(int argc, char** argv) {
             options.scenario = value();
         } else if (arg == "--programs") {
             options.programs = value();
+        } else if (arg == "--runner") {
+            std::istringstream words(value());
+            options.runner.assign(std::istream_iterator<std::string>(words), {});
+            if (options.runner.empty()) throw UsageError("--runner needs a command");
         } else if (arg == "--square") {
             options.square = static_cast<float>(tavrin::launch::positiveWholeNumber(arg, value()));
             squareGiven = true;
@@ -113,8 +122,8 @@ tavrin::demo::DemoOptions parse(int argc, char** argv) {
         }
     }
     if (options.scenario.empty())
-        options.scenario = tavrin::launch::observerScenario(options.robots == 1 ? "one_robot.xml"
-                                                                              : "three_robots.xml");
+        options.scenario = tavrin::launch::observerScenario(
+            options.robots == 1 ? "one_robot.xml" : "three_robots.xml");
     fitToWorld(options, squareGiven);
     return options;
 }
@@ -123,5 +132,5 @@ tavrin::demo::DemoOptions parse(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     return tavrin::launch::launcherMain<tavrin::demo::DemoRun>(argc, argv, "tavrin-demo", Help,
-                                                             parse);
+                                                               parse);
 }

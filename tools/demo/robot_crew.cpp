@@ -69,13 +69,14 @@ RobotCrew::~RobotCrew() {
     runner_.reset();
 }
 
-void RobotCrew::startRunner(const std::string& programs, const std::vector<std::string>& options,
-                            launch::LineBoard& board, const std::string& errorFolder) {
-    std::vector<std::string> args{(fs::path(programs) / "tavrin-host").string(), "--config",
-                                  config_};
+void RobotCrew::startRunner(const std::vector<std::string>& runner,
+                            const std::vector<std::string>& options, launch::LineBoard& board,
+                            const std::string& errorFolder) {
+    std::vector<std::string> args = runner;
+    args.insert(args.end(), {"--config", config_});
     args.insert(args.end(), options.begin(), options.end());
     runner_ = std::make_unique<launch::ChildProcess>(runnerName_, args, board,
-                                             errorLog(errorFolder, runnerName_));
+                                                     errorLog(errorFolder, runnerName_));
 }
 
 void RobotCrew::startTerminal(const std::string& programs, launch::LineBoard& board,

@@ -34,11 +34,12 @@ class RobotCrew {
     RobotCrew(const RobotCrew&) = delete;
     RobotCrew& operator=(const RobotCrew&) = delete;
 
-    // `programs` is where tavrin-host and tavrin-terminal are; `errorFolder` gets each
-    // program's diagnostics as NAME.log. The runner gets the device configuration and
-    // `options`.
-    void startRunner(const std::string& programs, const std::vector<std::string>& options,
-                     launch::LineBoard& board, const std::string& errorFolder);
+    // `runner` starts tavrin-host (its program and leading arguments), `programs` is where
+    // tavrin-terminal is; `errorFolder` gets each program's diagnostics as NAME.log. The
+    // runner gets the device configuration and `options`.
+    void startRunner(const std::vector<std::string>& runner,
+                     const std::vector<std::string>& options, launch::LineBoard& board,
+                     const std::string& errorFolder);
     void startTerminal(const std::string& programs, launch::LineBoard& board,
                        const std::string& errorFolder);
     // Tells the terminal a command, as a user types it.

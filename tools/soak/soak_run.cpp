@@ -53,8 +53,8 @@ class Soak {
         if (!await("observer", "observer: links on port")) return 1;
 
         demo::RobotCrew crew(0, Post, observerPort, statusBase, options_.outputFolder, true);
-        crew.startRunner(options_.programs, {"--program", "demo", "--script", "-"}, board_,
-                         options_.outputFolder);
+        crew.startRunner({(fs::path(options_.programs) / "tavrin-host").string()},
+                         {"--program", "demo", "--script", "-"}, board_, options_.outputFolder);
         const int rounds = static_cast<int>(std::max<long>(1, options_.duration / options_.round));
         say("soaking for " + std::to_string(rounds) + " rounds of " +
             std::to_string(options_.round.count()) +

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "../platform/socket_options.h"
 #include "../socket_step.h"
 #include "velk/core/exception.h"
 #include "velk/core/log.h"
@@ -38,7 +39,8 @@ void ServerMTImpl::open() {
         auto acceptor = std::make_unique<ip::tcp::acceptor>(io_);
         boost::system::error_code error;
         check(acceptor->open(ip::tcp::v4(), error), "open");
-        check(acceptor->set_option(ip::tcp::acceptor::reuse_address(true), error), "set_option");
+        platform::reservePort(*acceptor, error);
+        check(error, "set_option");
         check(acceptor->bind({ip::address_v4::any(), port_}, error), "bind");
         check(acceptor->listen(std::numeric_limits<int>::max(), error), "listen");
         boundPort_ = acceptor->local_endpoint(error).port();

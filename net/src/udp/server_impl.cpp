@@ -48,16 +48,34 @@ void ServerImpl::open() {
 
 void ServerImpl::close() {
     if (!socket_) return;
-    // The flag first, so that the receive the shutdown ends is not reported as an error.
+    // The flag first: whatever the thread receives next, it then ends.
     closing_ = true;
-    boost::system::error_code ignored;  // ENOTCONN on an unconnected socket, woken anyway
-    socket_->shutdown(boost::asio::ip::udp::socket::shutdown_receive, ignored);
+    wakeReceive();
     Thread::stop();
     // Only now: closing while the thread may still enter a receive would race with it on
     // the descriptor, which the system may already have handed to someone else.
+    boost::system::error_code ignored;
     socket_->close(ignored);
     socket_.reset();
     boundPort_ = 0;
+}
+
+void ServerImpl::wakeReceive() {
+    // A blocked receive ends only when a datagram comes: shutting an unconnected socket
+    // down wakes it on Linux but not on Windows. Loopback delivers an empty datagram to
+    // our own port on both; a full receive buffer drops it, but then the thread is not
+    // blocked and sees the flag after its next receive. A socket of its own sends it, as the
+    // receiving thread may be using ours.
+    namespace ip = boost::asio::ip;
+    boost::system::error_code error;
+    ip::udp::socket waker(io_);
+    waker.open(ip::udp::v4(), error);
+    if (!error)
+        waker.send_to(boost::asio::const_buffer(),
+                      ip::udp::endpoint(ip::address_v4::loopback(), boundPort_), 0, error);
+    if (error)
+        core::Log::singleton() << "udp server: cannot wake the receive: " << error.message()
+                               << '\n';
 }
 
 void ServerImpl::run() {

@@ -1,9 +1,11 @@
 // Values wrapped in one plug-in must unwrap in another plug-in loaded on its own, as the
-// host loads them: each with dlopen and RTLD_LOCAL, with hidden symbols.
+// host loads them: each on its own, its symbols kept to itself, with hidden symbols.
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "tavrin/host/shared_library.h"
 #include "velk/core/variant.h"
 #include "velk/navigation/pose_list.h"
 
@@ -13,22 +15,23 @@ using velk::navigation::PoseList;
 
 namespace {
 
+// A library that failed to load is a test failure, and then hands out no symbols.
 class Library {
   public:
-    explicit Library(const std::string& path)
-        : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-        if (!handle_) ADD_FAILURE() << dlerror();
-    }
-    ~Library() {
-        if (handle_) dlclose(handle_);
+    explicit Library(const std::string& path) {
+        try {
+            library_ = std::make_unique<tavrin::host::SharedLibrary>(path);
+        } catch (const tavrin::host::LibraryError& e) {
+            ADD_FAILURE() << e.what();
+        }
     }
     template <class Function>
     Function* symbol(const char* name) {
-        return handle_ ? reinterpret_cast<Function*>(dlsym(handle_, name)) : nullptr;
+        return library_ ? library_->function<Function>(name) : nullptr;
     }
 
   private:
-    void* handle_;
+    std::unique_ptr<tavrin::host::SharedLibrary> library_;
 };
 
 class CrossLibrary : public ::testing::Test {

@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,6 +13,7 @@
 #include "support/flapping_observer.h"
 #include "support/log_capture.h"
 #include "support/wait_for.h"
+#include "tcp_handshakes.h"
 #include "velk/core/exception.h"
 #include "velk/net/tcp/client_impl.h"
 
@@ -74,10 +72,9 @@ class FullListener {
         for (int i = 0; i < 2; ++i) {
             auto& filler = fillers_.emplace_back(io_);
             filler.open(boost::asio::ip::tcp::v4());
-            filler.non_blocking(true);
-            // Left in progress: the socket layer's own connect would wait for the answer.
-            const auto target = acceptor_.local_endpoint();
-            ::connect(filler.native_handle(), target.data(), target.size());
+            // Left in progress: the I/O context never runs, so nothing waits for the
+            // answer, and the handler is dropped unrun with the context.
+            filler.async_connect(acceptor_.local_endpoint(), [](const boost::system::error_code&) {});
         }
     }
     std::uint16_t port() const { return acceptor_.local_endpoint().port(); }
@@ -224,26 +221,6 @@ TEST_F(ClientTest, AFirstConnectWhoseConnectedCallbackThrowsFails) {
     EXPECT_FALSE(observer.accept(100ms));  // no further attempt
     EXPECT_EQ(journal.of(0), (Lines{"Connected", "Disconnected"}));
     EXPECT_FALSE(session->isConnected());
-}
-
-// Local ports of the sockets of this machine that are still handshaking (SYN_SENT) with
-// `port`, from the kernel's table: "slot local remote state ...", addresses as
-// "HEXADDRESS:HEXPORT", state 02 for SYN_SENT.
-std::set<unsigned long> handshakingWith(std::uint16_t port) {
-    std::ifstream table("/proc/net/tcp");
-    std::string line;
-    std::getline(table, line);  // the heading
-    const auto portOf = [](const std::string& address) {
-        return std::stoul(address.substr(address.find(':') + 1), nullptr, 16);
-    };
-    std::set<unsigned long> ports;
-    while (std::getline(table, line)) {
-        std::istringstream fields(line);
-        std::string slot, local, remote, state;
-        fields >> slot >> local >> remote >> state;
-        if (state == "02" && portOf(remote) == port) ports.insert(portOf(local));
-    }
-    return ports;
 }
 
 TEST_F(ClientTest, AReconnectAttemptThatTimesOutIsRetriedAtOnce) {

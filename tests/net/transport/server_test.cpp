@@ -1,7 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,6 +11,7 @@
 #include <vector>
 
 #include "recording_session.h"
+#include "support/descriptor_limit.h"
 #include "support/failing_thread_launch.h"
 #include "support/fake_peers.h"
 #include "support/log_capture.h"
@@ -377,31 +375,25 @@ TEST_F(ServerTest, AFailedAcceptIsRetriedInsteadOfEndingAccepting) {
     // descriptor table full it reports sound objects as invalid.
     GTEST_SKIP() << "the sanitizer runtime needs free descriptors while the table is full";
 #endif
+    if (const char* why = DescriptorLimit::unavailable()) GTEST_SKIP() << why;
     openServer();
-    const int waiting = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(waiting, 0);
-    rlimit limit{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
-    const rlimit full = limit;
-    // Descriptors are numbered from the lowest free one: below it, every number is taken.
-    const int lowestFree = ::dup(0);
-    ::close(lowestFree);
-    limit.rlim_cur = static_cast<rlim_t>(lowestFree);  // no room for the accepted socket
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
-
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(server->localPort());
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool connected =
-        ::connect(waiting, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    const bool refused = waitFor([&] { return !log.linesWith("accept failed: ").empty(); });
-    ::setrlimit(RLIMIT_NOFILE, &full);
+    // Opened before the limit: the connect itself needs no new descriptor.
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::socket waiting(io, boost::asio::ip::tcp::v4());
+    bool connected = false;
+    bool refused = false;
+    {
+        const DescriptorLimit full;  // no room for the accepted socket
+        boost::system::error_code error;
+        waiting.connect({boost::asio::ip::address_v4::loopback(), server->localPort()}, error);
+        connected = !error;
+        refused = waitFor([&] { return !log.linesWith("accept failed: ").empty(); });
+    }
     ASSERT_TRUE(connected);
     ASSERT_TRUE(refused);
 
     EXPECT_TRUE(journal.waitFor("1 Connected"));
-    ::close(waiting);
+    waiting.close();
     EXPECT_TRUE(journal.waitFor("1 Disconnected"));
 }
 
@@ -422,6 +414,7 @@ class ServerThreadLaunch : public ServerTest,
                            public ::testing::WithParamInterface<std::uint32_t> {};
 
 TEST_P(ServerThreadLaunch, AServerWhoseThreadCannotStartReportsItAndReleasesEverything) {
+    if (const char* why = FailingThreadLaunch::unavailable()) GTEST_SKIP() << why;
     const auto threadsBefore = runningThreads();
     std::uint16_t port = 0;
     {

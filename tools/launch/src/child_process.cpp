@@ -86,7 +86,9 @@ void ChildProcess::readLines() {
         buffer.append(chunk, static_cast<std::size_t>(count));
         for (auto newline = buffer.find('\n'); newline != std::string::npos;
              newline = buffer.find('\n')) {
-            board_.post({name_, buffer.substr(0, newline)});
+            // A Windows program (the runner under Wine) ends its lines with CR LF.
+            const bool crlf = newline > 0 && buffer[newline - 1] == '\r';
+            board_.post({name_, buffer.substr(0, crlf ? newline - 1 : newline)});
             buffer.erase(0, newline + 1);
         }
     }

@@ -10,6 +10,7 @@
 
 #include "plugin/gui/interface.h"
 #include "plugin/simulation/interface.h"
+#include "tavrin/host/shared_library.h"
 
 namespace tavrin::host {
 
@@ -36,16 +37,16 @@ class PluginLibrary {
 
   private:
     std::string path_;
-    void* handle_;
+    SharedLibrary library_;
     plugin::simulation::Interface* simulation_ = nullptr;
     plugin::gui::Interface* gui_ = nullptr;
 };
 
 // Where the runner finds plug-ins unless told otherwise: lib/tavrin/plugins next to the
-// runner's own bin folder, in the build tree and in an install alike.
+// runner's own bin folder, in the build tree, in an install and in the Windows zip alike.
 std::string defaultPluginDirectory();
 
-// The file name of a plug-in in a plug-in folder.
+// The file name of a plug-in in a plug-in folder (.so, or .dll on Windows).
 std::string pluginPath(const std::string& directory, const std::string& plugin);
 
 }  // namespace tavrin::host

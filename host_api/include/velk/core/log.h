@@ -27,7 +27,6 @@ class Log {
   private:
     Log();
     void append(const char* text, std::size_t size);
-    void emit(const std::string& line);
 
     struct State;
     State* state_;

@@ -23,6 +23,11 @@
 // - a stall with data of ours in flight ends no connection if it lasts at most about 22 s:
 //   the retransmission after it comes at most about as long after it as it lasted.
 //
+// Windows sets the same idle time and interval, the same probe count where it can (Windows
+// 10 1703 on; before, it sends 10 probes, so a quiet connection to a vanished peer ends
+// 60 s after it was last heard) and the same limit on unacknowledged data (TCP_MAXRT);
+// docs/windows.md says more.
+//
 // Threads: call on the thread that owns the socket (its I/O thread, or before that runs).
 
 #include <boost/asio/ip/tcp.hpp>

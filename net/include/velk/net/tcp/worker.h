@@ -17,7 +17,7 @@ namespace velk::net::tcp {
 
 class ServerMTImpl;
 
-class Worker : public core::Thread {
+class Worker final : public core::Thread {
   public:
     using Queue = core::memory::BlockingQueue<Session>;
 

@@ -3,8 +3,8 @@
 // hands every datagram to the owner.
 //
 // Threads: open() and close() on the owner's thread (see Server); run() on the receiving
-// thread, which alone touches the receive buffer. close() wakes a blocked receive by
-// shutting the socket down and joins the thread before the socket goes.
+// thread, which alone touches the receive buffer. close() wakes a blocked receive with an
+// empty datagram to its own port and joins the thread before the socket goes.
 // Ownership: owned by its Server, which it calls but does not own.
 
 #include <atomic>
@@ -38,6 +38,8 @@ class ServerImpl : public core::Thread {
     void run() override;
 
   private:
+    void wakeReceive();
+
     boost::asio::io_context io_;  // before the socket bound to it
     const std::uint16_t port_;
     std::unique_ptr<boost::asio::ip::udp::socket> socket_;  // null while closed
