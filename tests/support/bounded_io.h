@@ -46,6 +46,23 @@ boost::asio::io_context& contextOf(Socket& socket) {
     return static_cast<boost::asio::io_context&>(socket.get_executor().context());
 }
 
+// runWithin for a transfer of `socket` that `start(handler)` begins, its handler taking an
+// error and a byte count, which land in `error` and `count`.
+template <class Socket, class Start>
+bool transferWithin(Socket& socket, std::chrono::milliseconds timeout, Start start,
+                    boost::system::error_code& error, std::size_t& count) {
+    return runWithin(
+        contextOf(socket), timeout,
+        [&](auto done) {
+            start([&, done](const boost::system::error_code& e, std::size_t n) {
+                error = e;
+                count = n;
+                done(e);
+            });
+        },
+        [&] { socket.cancel(); });
+}
+
 // Reads what a stream socket has or receives within `timeout`, as read_some would: the
 // byte count, with `error` set when the stream ended or failed. Nothing when nothing came.
 template <class Socket>
@@ -60,17 +77,9 @@ std::optional<std::size_t> readSome(Socket& socket, boost::asio::mutable_buffer 
     socket.non_blocking(false);  // the peer's own writes block as they did
     if (error != boost::asio::error::would_block) return count;
     error = {};
-    const bool ended = runWithin(
-        contextOf(socket), timeout,
-        [&](auto done) {
-            socket.async_read_some(buffer, [&, done](const boost::system::error_code& e,
-                                                     std::size_t n) {
-                error = e;
-                count = n;
-                done(e);
-            });
-        },
-        [&] { socket.cancel(); });
+    const bool ended = transferWithin(
+        socket, timeout, [&](auto handler) { socket.async_read_some(buffer, handler); }, error,
+        count);
     if (!ended) return std::nullopt;
     return count;
 }
@@ -86,18 +95,9 @@ inline std::optional<std::size_t> receive(boost::asio::ip::udp::socket& socket,
     for (;;) {
         std::size_t count = 0;
         boost::system::error_code error;
-        const bool ended = runWithin(
-            contextOf(socket),
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()),
-            [&](auto done) {
-                socket.async_receive(buffer, [&, done](const boost::system::error_code& e,
-                                                       std::size_t n) {
-                    error = e;
-                    count = n;
-                    done(e);
-                });
-            },
-            [&] { socket.cancel(); });
+        const bool ended = transferWithin(
+            socket, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()),
+            [&](auto handler) { socket.async_receive(buffer, handler); }, error, count);
         if (!ended) return std::nullopt;
         if (!error) return count;
         const bool refusal = error == boost::asio::error::connection_refused ||
@@ -107,8 +107,8 @@ inline std::optional<std::size_t> receive(boost::asio::ip::udp::socket& socket,
 }
 
 // The next connection a listening socket accepts within `timeout`; nothing when none came.
-inline std::optional<boost::asio::ip::tcp::socket> accept(
-    boost::asio::ip::tcp::acceptor& acceptor, std::chrono::milliseconds timeout) {
+inline std::optional<boost::asio::ip::tcp::socket> accept(boost::asio::ip::tcp::acceptor& acceptor,
+                                                          std::chrono::milliseconds timeout) {
     boost::asio::ip::tcp::socket accepted(acceptor.get_executor());
     boost::system::error_code error;
     const bool ended = runWithin(

@@ -1,7 +1,8 @@
 #pragma once
 // A fixture that switches the process to a German locale for one test, as a Qt host does
 // with setlocale(LC_ALL, ""): the C locale and the global C++ locale then write "0,5" for
-// one half and group thousands as "12.345". Skips the test when the locale is not installed.
+// one half and group thousands as "12.345". Skips the test where the locale is not
+// available: not installed on Linux; mingw-w64's C++ library knows the classic one only.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ class GermanLocale : public ::testing::Test {
     void SetUp() override {
         previousC_ = std::setlocale(LC_ALL, nullptr);
         if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) {
-            GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
+            GTEST_SKIP() << "locale de_DE.UTF-8 is not available to this C++ library";
         }
         previousCpp_ = std::locale::global(std::locale("de_DE.UTF-8"));
         switched_ = true;

@@ -90,6 +90,9 @@ void Connection::shutDownAndClose() {
 
 void Connection::closeSocket() {
     boost::system::error_code error;
+    // Ends a write stuck behind a peer that does not read: closing alone does not abort it
+    // under Wine's sockets.
+    socket_.cancel(error);
     socket_.close(error);
     if (error) core::Log::singleton() << "close failed: " << error.message() << '\n';
 }
