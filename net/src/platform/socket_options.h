@@ -12,6 +12,22 @@ namespace velk::net::platform {
 // Told of each option the system refuses; the connection then keeps going without it.
 using OptionRefused = void (*)(const char* option, const boost::system::error_code& error);
 
+// A TCP-level integer option by the system's number.
+template <int Name>
+using TcpOption = boost::asio::detail::socket_option::integer<IPPROTO_TCP, Name>;
+
+// Sets `option`, named `name`, and tells `refused` when the system refuses it. An option
+// the system may lack (`mayBeLacking`) is not told when it is unknown there: the fallback
+// its caller names applies.
+template <class Option>
+void setOption(boost::asio::ip::tcp::socket& socket, const Option& option, const char* name,
+               OptionRefused refused, bool mayBeLacking = false) {
+    boost::system::error_code error;
+    socket.set_option(option, error);
+    const bool lacking = error == boost::asio::error::no_protocol_option;
+    if (error && !(mayBeLacking && lacking)) refused(name, error);
+}
+
 // Sets the probe timers of tcp::KeepAlive on a socket whose keepalive is switched on, and
 // the time after which data the peer never acknowledges ends the connection.
 void setKeepAliveTimers(boost::asio::ip::tcp::socket& socket, OptionRefused refused);

@@ -8,28 +8,14 @@
 
 namespace velk::net::platform {
 
-namespace {
-
-template <int Name>
-using TcpOption = boost::asio::detail::socket_option::integer<IPPROTO_TCP, Name>;
-
-template <class Option>
-void set(boost::asio::ip::tcp::socket& socket, const Option& option, const char* name,
-         OptionRefused refused) {
-    boost::system::error_code error;
-    socket.set_option(option, error);
-    if (error) refused(name, error);
-}
-
-}  // namespace
-
 void setKeepAliveTimers(boost::asio::ip::tcp::socket& socket, OptionRefused refused) {
     using tcp::KeepAlive;
-    set(socket, TcpOption<TCP_KEEPIDLE>(KeepAlive::IdleSeconds), "TCP_KEEPIDLE", refused);
-    set(socket, TcpOption<TCP_KEEPINTVL>(KeepAlive::IntervalSeconds), "TCP_KEEPINTVL", refused);
-    set(socket, TcpOption<TCP_KEEPCNT>(KeepAlive::Probes), "TCP_KEEPCNT", refused);
-    set(socket, TcpOption<TCP_USER_TIMEOUT>(static_cast<int>(KeepAlive::UserTimeoutMs)),
-        "TCP_USER_TIMEOUT", refused);
+    setOption(socket, TcpOption<TCP_KEEPIDLE>(KeepAlive::IdleSeconds), "TCP_KEEPIDLE", refused);
+    setOption(socket, TcpOption<TCP_KEEPINTVL>(KeepAlive::IntervalSeconds), "TCP_KEEPINTVL",
+              refused);
+    setOption(socket, TcpOption<TCP_KEEPCNT>(KeepAlive::Probes), "TCP_KEEPCNT", refused);
+    setOption(socket, TcpOption<TCP_USER_TIMEOUT>(static_cast<int>(KeepAlive::UserTimeoutMs)),
+              "TCP_USER_TIMEOUT", refused);
 }
 
 void reservePort(boost::asio::ip::tcp::acceptor& acceptor, boost::system::error_code& error) {

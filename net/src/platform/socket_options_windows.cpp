@@ -1,10 +1,11 @@
 // Socket options on Windows (see velk/net/tcp/keep_alive.h for what the timers promise;
 // docs/windows.md for what Windows guarantees of them).
 
-// Asio has included winsock2.h, which mstcpip.h needs first.
+// mstcpip.h needs winsock2.h before it, which Asio includes.
+// clang-format off
 #include "socket_options.h"
-
 #include <mstcpip.h>
+// clang-format on
 
 #include "velk/net/tcp/keep_alive.h"
 
@@ -15,19 +16,6 @@ namespace {
 // Option numbers of Windows' ws2ipdef.h that the cross compiler's headers lack.
 constexpr int TcpMaxRetransmissionSeconds = 5;  // TCP_MAXRT
 constexpr int TcpKeepAliveCount = 16;           // TCP_KEEPCNT, Windows 10 1703 and later
-
-template <int Name>
-using TcpOption = boost::asio::detail::socket_option::integer<IPPROTO_TCP, Name>;
-
-// An option a system may lack: where it does, the fallback its comment names applies and
-// there is nothing to report.
-template <class Option>
-void setWhereKnown(boost::asio::ip::tcp::socket& socket, const Option& option, const char* name,
-                   OptionRefused refused) {
-    boost::system::error_code error;
-    socket.set_option(option, error);
-    if (error && error != boost::asio::error::no_protocol_option) refused(name, error);
-}
 
 }  // namespace
 
@@ -42,13 +30,12 @@ void setKeepAliveTimers(boost::asio::ip::tcp::socket& socket, OptionRefused refu
                 boost::system::error_code(WSAGetLastError(), boost::system::system_category()));
     // Where the count cannot be set, Windows sends 10 probes: the connection then ends 60 s
     // after the peer was last heard rather than 45 s.
-    setWhereKnown(socket, TcpOption<TcpKeepAliveCount>(KeepAlive::Probes), "TCP_KEEPCNT",
-                  refused);
+    setOption(socket, TcpOption<TcpKeepAliveCount>(KeepAlive::Probes), "TCP_KEEPCNT", refused,
+              true);
     // Where it is lacking (Wine has none), unacknowledged data ends the connection after
     // the system's own retransmission limit instead.
-    setWhereKnown(socket,
-                  TcpOption<TcpMaxRetransmissionSeconds>(KeepAlive::UserTimeoutMs / 1000),
-                  "TCP_MAXRT", refused);
+    setOption(socket, TcpOption<TcpMaxRetransmissionSeconds>(KeepAlive::UserTimeoutMs / 1000),
+              "TCP_MAXRT", refused, true);
 }
 
 void reservePort(boost::asio::ip::tcp::acceptor& acceptor, boost::system::error_code& error) {

@@ -14,9 +14,8 @@ void logRefusal(const char* option, const boost::system::error_code& error) {
 }  // namespace
 
 void enableKeepAlive(boost::asio::ip::tcp::socket& socket) {
-    boost::system::error_code error;
-    socket.set_option(boost::asio::socket_base::keep_alive(true), error);
-    if (error) logRefusal("SO_KEEPALIVE", error);
+    platform::setOption(socket, boost::asio::socket_base::keep_alive(true), "SO_KEEPALIVE",
+                        logRefusal);
     platform::setKeepAliveTimers(socket, logRefusal);
 }
 
