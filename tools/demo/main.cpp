@@ -4,6 +4,8 @@
 // and release it.
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <sstream>
 
@@ -36,8 +38,9 @@ Options:
   --programs DIR     where tavrin-host, tavrin-observer and tavrin-terminal are
                      (default: beside tavrin-demo)
   --runner COMMAND   start the runner with COMMAND, words split at blanks, instead of
-                     tavrin-host from --programs; e.g. the Windows build under Wine:
-                     --runner "wine64 build-windows/bin/tavrin-host.exe"
+                     tavrin-host from --programs; its program is looked up on PATH unless
+                     it names a folder. E.g. the Windows build under Wine:
+                     --runner "/usr/lib/wine/wine64 build-windows/bin/tavrin-host.exe"
   --square SIDE      the side of the square path, in workspace units (default: the
                      largest that fits, at most 800); a square that would leave the
                      workspace, run through the turned part or meet a neighbour's is refused
@@ -52,6 +55,27 @@ already writing into OUT); 2 bad command line; 130 stopped by Ctrl-C.
 using tavrin::launch::UsageError;
 
 constexpr int LargestDefaultSquare = 800;
+
+// The program of --runner as a path the launcher can start: a name without a folder is
+// looked up on PATH, as a shell would. Refused before anything starts when there is none.
+std::string runnerProgram(const std::string& program) {
+    namespace fs = std::filesystem;
+    const auto runnable = [](const fs::path& path) {
+        std::error_code error;
+        return fs::is_regular_file(path, error) &&
+               (fs::status(path, error).permissions() & fs::perms::owner_exec) != fs::perms::none;
+    };
+    if (program.find('/') != std::string::npos) {
+        if (runnable(program)) return program;
+    } else if (const char* path = std::getenv("PATH")) {
+        std::istringstream folders(path);
+        for (std::string folder; std::getline(folders, folder, ':');)
+            if (!folder.empty() && runnable(fs::path(folder) / program))
+                return (fs::path(folder) / program).string();
+    }
+    throw UsageError("--runner: no program \"" + program +
+                     "\" to run (Debian installs Wine's as /usr/lib/wine/wine64)");
+}
 
 // Refuses what the world cannot give the demo, and picks the default square.
 void fitToWorld(tavrin::demo::DemoOptions& options, bool squareGiven) {
@@ -111,6 +135,7 @@ tavrin::demo::DemoOptions parse(int argc, char** argv) {
             std::istringstream words(value());
             options.runner.assign(std::istream_iterator<std::string>(words), {});
             if (options.runner.empty()) throw UsageError("--runner needs a command");
+            options.runner.front() = runnerProgram(options.runner.front());
         } else if (arg == "--square") {
             options.square = static_cast<float>(tavrin::launch::positiveWholeNumber(arg, value()));
             squareGiven = true;
